@@ -46,6 +46,8 @@ enum parse_state : byte {
     parse_string_escape, // ESC seen inside a string
 };
 
+constexpr int sequence_capacity = 64;
+
 struct console_state {
     screen_cell cells[screen_rows][screen_columns];
     int row;             // cursor, 0-based
@@ -56,11 +58,13 @@ struct console_state {
     byte clear_attribute;   // blanks made by clearing and scrolling
     bool cursor_shown;
     bool function_key_line; // shown: the scroll area is rows 0-23; hidden: 0-24
+    bool kanji_mode;        // the streams pair Shift-JIS bytes (ESC ) 0); off in graph mode (ESC ) 3)
     int saved_row, saved_column;
     // Stream parser.
     parse_state state;
-    byte parameters[64]; // parameter and intermediate bytes of the sequence being parsed
+    byte parameters[sequence_capacity]; // parameter and intermediate bytes of the sequence being parsed
     int parameter_count;
+    bool string_ends_at_bell; // the string being swallowed is an OSC, which BEL also ends
     int locate_row;
     int stream_lead;     // Shift-JIS lead byte waiting for its second byte, or -1
     int direct_lead;     // the same for the direct console
@@ -68,8 +72,13 @@ struct console_state {
 
 extern console_state console;
 
-// Fresh screen: all cells blank with start_attribute, cursor at row/column, parser
-// in ground state, function-key line shown, cursor shown.
+// A blank cell: a space in the clearing attribute.
+constexpr byte blank_code = 0x20;
+
+// Fresh screen: all cells blank with start_attribute, which is also the attribute
+// of the two streams, of the direct console and of every later blank; cursor at
+// row/column, parser in ground state, function-key line shown, cursor shown,
+// kanji mode. Calls no view hook.
 void console_reset(byte start_attribute, int row, int column);
 // Feeds bytes as the console receives them from a channel. For the two streams
 // these are the bytes after text-mode translation (LF already sent as CR LF).
@@ -83,17 +92,25 @@ int console_scroll_bottom();
 
 // View hooks: each machine defines these. The model calls them as it changes the
 // screen, so a machine can mirror the screen on a real terminal.
-// The cell at row/column changed (a glyph or a blank); for a pair, called for its left half.
+// Every hook is called after the change it reports, and the changes are reported
+// in the order they were made, so a mirror that applies them in turn ends equal to
+// console.cells. Blanks are blank_code in console.clear_attribute.
+// The cell at row/column changed (a glyph or a blank); for a pair, called for its
+// left half only, and the pair takes both cells.
 void view_cell(int row, int column);
 // Cells first..last of row were blanked with the clearing attribute.
 void view_erase(int row, int first, int last);
 // Rows top..bottom moved up by one; bottom is blank.
 void view_scroll(int top, int bottom);
-// The whole text area was blanked (cursor placement follows through view_cursor).
+// The text area (rows 0 to console_scroll_bottom()) was blanked; the cursor
+// placement follows through view_cursor. The function-key line is not part of it.
 void view_clear();
 // The console's bell.
 void view_bell();
 // Cursor display turned on or off.
 void view_cursor_shown(bool shown);
-// End of one console_write: the cursor now stands at console.row/console.column.
+// End of one console_write (and of console_clear_window): the cursor now stands at
+// console.row/console.column (with console.wrap_pending, the streams' next glyph
+// goes to the next line first). Showing or hiding the function-key line is seen
+// here as a change of console.function_key_line.
 void view_cursor();

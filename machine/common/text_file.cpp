@@ -1,0 +1,78 @@
+#include "machine/common/text_file.h"
+
+#include <cerrno>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+text_file* open_files = nullptr;
+
+bool fill_buffer(text_file* file)
+{
+    ssize_t n;
+    do {
+        n = ::read(file->fd, file->buffer, sizeof file->buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return false;
+    file->length = static_cast<int>(n);
+    file->position = 0;
+    return true;
+}
+
+}  // namespace
+
+text_file* text_file_from_fd(int fd)
+{
+    text_file* file = new (std::nothrow) text_file{};
+    if (file == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
+    file->fd = fd;
+    file->next_open = open_files;
+    open_files = file;
+    return file;
+}
+
+int read_byte(text_file* file)
+{
+    if (file == nullptr)
+        return -1;
+    while (!file->ended) {
+        if (file->position == file->length && !fill_buffer(file)) {
+            file->ended = true;
+            break;
+        }
+        byte b = file->buffer[file->position++];
+        if (b == 0x0D)
+            continue;
+        if (b == 0x1A) {
+            file->ended = true;
+            break;
+        }
+        return b;
+    }
+    return -1;
+}
+
+void close_text(text_file* file)
+{
+    if (file == nullptr)
+        return;
+    for (text_file** link = &open_files; *link != nullptr; link = &(*link)->next_open) {
+        if (*link == file) {
+            *link = file->next_open;
+            break;
+        }
+    }
+    ::close(file->fd);
+    delete file;
+}
+
+void close_all_text_files()
+{
+    while (open_files != nullptr)
+        close_text(open_files);
+}

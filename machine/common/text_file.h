@@ -1,0 +1,22 @@
+// Text-mode reading of an open file, the same on both machines: every carriage
+// return dropped, the first 1Ah ends the data, and nothing else changed.
+#pragma once
+
+#include "machine/machine.h"
+
+constexpr int text_buffer_size = 512;
+
+struct text_file {
+    int fd;
+    byte buffer[text_buffer_size];
+    int length;    // bytes in buffer
+    int position;  // next byte of buffer to hand out
+    bool ended;    // end of file, the first 1Ah or a read error was met
+    text_file* next_open;  // the list of files still open, for exit_program
+};
+
+// Takes over fd (open for reading) as a text file; null when there is no memory
+// for its buffer (fd is then closed).
+text_file* text_file_from_fd(int fd);
+// Closes every text file still open (the end of the program).
+void close_all_text_files();
