@@ -1,0 +1,127 @@
+// Reading the simulated screen as text.
+#include <iconv.h>
+
+#include "machine/sim/sim_state.h"
+
+namespace {
+
+const char* const unknown = "\xEF\xBF\xBD";  // U+FFFD
+
+void append_code_point(std::string& out, unsigned u)
+{
+    if (u < 0x80) {
+        out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | u >> 6));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | u >> 12));
+        out.push_back(static_cast<char>(0x80 | (u >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+}
+
+// Appends the code page 932 reading of bytes, or U+FFFD when it has none.
+void append_cp932(std::string& out, const char* bytes, size_t length)
+{
+    static iconv_t converter = iconv_open("UTF-8", "CP932");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        out += unknown;
+        return;
+    }
+    char in_buffer[2];
+    for (size_t i = 0; i < length; ++i)
+        in_buffer[i] = bytes[i];
+    char out_buffer[16];
+    char* in = in_buffer;
+    char* to = out_buffer;
+    size_t in_left = length;
+    size_t out_left = sizeof out_buffer;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &in, &in_left, &to, &out_left) == static_cast<size_t>(-1) || in_left != 0)
+        out += unknown;
+    else
+        out.append(out_buffer, static_cast<size_t>(to - out_buffer));
+}
+
+void append_cell_text(std::string& out, const screen_cell& cell)
+{
+    unsigned code = cell.code;
+    if (code < 0x20) {
+        append_code_point(out, 0x2400 + code);  // control pictures
+    } else if (code == 0x7F) {
+        append_code_point(out, 0x2421);
+    } else if (code < 0x7F) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x100) {
+        char b = static_cast<char>(code);
+        append_cp932(out, &b, 1);
+    } else if (code >> 8 == 0x85 && (code & 0xFF) >= 0x40 && (code & 0xFF) <= 0x9E && (code & 0xFF) != 0x7F) {
+        // Row 85h begins with the half-width ASCII 21h-7Eh, the second bytes skipping 7Fh.
+        unsigned trail = code & 0xFF;
+        out.push_back(static_cast<char>(0x21 + trail - 0x40 - (trail > 0x7F ? 1 : 0)));
+    } else {
+        char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        append_cp932(out, pair, 2);
+    }
+}
+
+}  // namespace
+
+std::string sim_row_bytes(int row)
+{
+    std::string out;
+    for (const screen_cell& cell : console.cells[row]) {
+        if (cell.part == cell_right)
+            continue;
+        if (cell.code > 0xFF)
+            out.push_back(static_cast<char>(cell.code >> 8));
+        out.push_back(static_cast<char>(cell.code & 0xFF));
+    }
+    return out;
+}
+
+std::string sim_row_text(int row, bool visible_only)
+{
+    std::string out;
+    for (const screen_cell& cell : console.cells[row]) {
+        if (cell.part == cell_right)
+            continue;
+        if (visible_only && (cell.attribute & attr_visible) == 0)
+            out += cell.part == cell_left ? "  " : " ";
+        else
+            append_cell_text(out, cell);
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+byte sim_attribute(int row, int column)
+{
+    return console.cells[row][column].attribute;
+}
+
+int sim_colour(int row, int column)
+{
+    return console.cells[row][column].attribute >> 5;
+}
+
+bool sim_visible(int row, int column)
+{
+    return (console.cells[row][column].attribute & attr_visible) != 0;
+}
+
+std::string sim_dump_screen()
+{
+    std::string out = "screen, cursor at row " + std::to_string(console.row) + " column " +
+                      std::to_string(console.column) + (console.wrap_pending ? " (wrap pending)" : "") +
+                      (console.cursor_shown ? "" : " (hidden)") +
+                      (console.function_key_line ? ", function-key line shown" : ", function-key line hidden") +
+                      ":\n";
+    for (int r = 0; r < screen_rows; ++r) {
+        std::string number = std::to_string(r);
+        out += std::string(3 - number.size(), ' ') + number + "|" + sim_row_text(r) + "\n";
+    }
+    return out;
+}
