@@ -11,17 +11,35 @@ packages=(
     tmux                  # real-terminal tests
     faketime              # moving the clock on in real-terminal tests
     alsa-utils            # aplay and friends for the audio tests' device configuration
+    open-jtalk            # reading aloud: the speech engine
+    open-jtalk-mecab-naist-jdic       # its dictionary
+    hts-voice-nitech-jp-atr503-m001   # its voice (Debian's contrib component)
 )
 if [ -n "${VELKORN_SETUP_EXTRA:-}" ]; then
     # shellcheck disable=SC2206
     packages+=(${VELKORN_SETUP_EXTRA})
 fi
 
+# The voice is packaged in contrib, which a stock Debian 12 leaves out. Adds
+# contrib next to main wherever main is listed, in the deb822 sources and in a
+# classic sources.list alike; lines that already have it are left as they are,
+# so running this again changes nothing.
+enable_contrib() {
+    local deb822=/etc/apt/sources.list.d/debian.sources classic=/etc/apt/sources.list
+    if [ -f "$deb822" ]; then
+        "${as_root[@]}" sed -i -E '/^Components:.*[[:space:]]main([[:space:]]|$)/{/[[:space:]]contrib([[:space:]]|$)/!s/[[:space:]]*$/ contrib/}' "$deb822"
+    fi
+    if [ -f "$classic" ]; then
+        "${as_root[@]}" sed -i -E '/^deb(-src)?[[:space:]].*[[:space:]]main([[:space:]]|$)/{/[[:space:]]contrib([[:space:]]|$)/!s/[[:space:]]*$/ contrib/}' "$classic"
+    fi
+}
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+    enable_contrib
     export DEBIAN_FRONTEND=noninteractive
     "${as_root[@]}" apt-get update -q
     "${as_root[@]}" apt-get install -y -q "${missing[@]}"
