@@ -1,0 +1,262 @@
+#include "machine/common/glyph.h"
+
+#include <cwchar>
+#include <iconv.h>
+#include <locale.h>
+
+#include "machine/common/sjis.h"
+
+namespace {
+
+constexpr char32_t no_break_space = 0x00A0;
+constexpr char32_t voiced_mark = 0x3099;       // combining katakana-hiragana voiced sound mark
+constexpr char32_t semi_voiced_mark = 0x309A;  // combining semi-voiced sound mark
+// Stand-ins for a code without a character: the geta mark is what Japanese print
+// has long used for a missing kanji; a half-width cell gets the replacement character.
+constexpr char32_t missing_wide = 0x3013;
+constexpr char32_t missing_narrow = 0xFFFD;
+
+// The ANK font's glyphs for the bytes that are not plain ASCII (0 where the byte
+// is ASCII or a JIS X 0201 katakana, which follow by rule).
+constexpr char32_t control_glyphs[0x20] = {
+    ' ',    0x2401, 0x2402, 0x2403, 0x2404, 0x2405, 0x2406, 0x2407,  // 00-07
+    0x2408, 0x2409, 0x240A, 0x240B, 0x240C, 0x240D, 0x240E, 0x240F,  // 08-0F
+    0x2410, 0x2411, 0x2412, 0x2413, 0x2414, 0x2415, 0x2416, 0x2417,  // 10-17
+    0x2418, 0x2419, 0x241A, 0x241B, 0x2192, 0x2190, 0x2191, 0x2193,  // 18-1F: ... → ← ↑ ↓
+};
+// 80h-9Fh: block elements and box drawing.
+constexpr char32_t graphic_glyphs_80[0x20] = {
+    0x2581, 0x2582, 0x2583, 0x2584, 0x2585, 0x2586, 0x2587, 0x2588,  // ▁▂▃▄▅▆▇█
+    0x258F, 0x258E, 0x258D, 0x258C, 0x258B, 0x258A, 0x2589, 0x253C,  // ▏▎▍▌▋▊▉┼
+    0x2534, 0x252C, 0x2524, 0x251C, 0x2594, 0x2500, 0x2502, 0x2595,  // ┴┬┤├▔─│▕
+    0x250C, 0x2510, 0x2514, 0x2518, 0x256D, 0x256E, 0x2570, 0x256F,  // ┌┐└┘╭╮╰╯
+};
+// E0h-FFh: lines, triangles, card suits, circles, and the date and time kanji.
+constexpr char32_t graphic_glyphs_e0[0x20] = {
+    0x2550, 0x255E, 0x256A, 0x2561, 0x25E2, 0x25E3, 0x25E5, 0x25E4,  // ═╞╪╡◢◣◥◤
+    0x2660, 0x2665, 0x2666, 0x2663, 0x25CF, 0x25CB, 0x2571, 0x2572,  // ♠♥♦♣●○╱╲
+    0x2573, 0x5186, 0x5E74, 0x6708, 0x65E5, 0x6642, 0x5206, 0x79D2,  // ╳円年月日時分秒
+    ' ',    ' ',    ' ',    ' ',    '\\',   ' ',    ' ',    ' ',     // F8-FF
+};
+
+// Row 85h after its 63 half-width katakana: the small and archaic kana the
+// PC-98 has in one cell, which Unicode has only full-width.
+constexpr char32_t row_85_kana[5] = {0x30F0, 0x30F1, 0x30EE, 0x30F5, 0x30F6};  // ヰヱヮヵヶ
+// Then the voiced and semi-voiced kana as single cells, in the order of the
+// katakana block: a half-width kana with the combining mark on it.
+struct voiced_kana {
+    char32_t base;
+    char32_t mark;
+};
+constexpr voiced_kana row_85_voiced[26] = {
+    {0xFF76, voiced_mark}, {0xFF77, voiced_mark}, {0xFF78, voiced_mark}, {0xFF79, voiced_mark},
+    {0xFF7A, voiced_mark}, {0xFF7B, voiced_mark}, {0xFF7C, voiced_mark}, {0xFF7D, voiced_mark},
+    {0xFF7E, voiced_mark}, {0xFF7F, voiced_mark}, {0xFF80, voiced_mark}, {0xFF81, voiced_mark},
+    {0xFF82, voiced_mark}, {0xFF83, voiced_mark}, {0xFF84, voiced_mark},       // ｶﾞ-ﾄﾞ
+    {0xFF8A, voiced_mark}, {0xFF8A, semi_voiced_mark}, {0xFF8B, voiced_mark},
+    {0xFF8B, semi_voiced_mark}, {0xFF8C, voiced_mark}, {0xFF8C, semi_voiced_mark},
+    {0xFF8D, voiced_mark}, {0xFF8D, semi_voiced_mark}, {0xFF8E, voiced_mark},
+    {0xFF8E, semi_voiced_mark},                                                // ﾊﾞﾊﾟ-ﾎﾞﾎﾟ
+    {0xFF73, voiced_mark},                                                     // ｳﾞ
+};
+
+constexpr int lead_rows = 60;  // 81h-9Fh and E0h-FCh
+
+struct glyph_tables {
+    glyph singles[256];
+    glyph pairs[lead_rows][256];
+};
+
+int lead_row(int lead)
+{
+    return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 0x1F;
+}
+
+// Position of a second byte in its row: 40h-7Eh, then 80h-FCh.
+int trail_index(int trail)
+{
+    return trail < 0x7F ? trail - 0x40 : trail - 0x41;
+}
+
+bool is_control(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+bool is_private_use(char32_t c)
+{
+    return c >= 0xE000 && c <= 0xF8FF;
+}
+
+// Columns a UTF-8 terminal gives c; measured in C.UTF-8 whatever the program's
+// own locale, so the dumps of the simulated machine read the same everywhere.
+uint8_t terminal_columns(locale_t utf8, char32_t c)
+{
+    int width = 1;
+    if (utf8 != nullptr) {
+        locale_t previous = uselocale(utf8);
+        width = wcwidth(static_cast<wchar_t>(c));
+        uselocale(previous);
+    }
+    return width == 2 ? 2 : 1;
+}
+
+glyph make(locale_t utf8, char32_t c, char32_t mark = 0)
+{
+    return glyph{c, mark, terminal_columns(utf8, c), false};
+}
+
+glyph missing(int pc98_columns)
+{
+    return pc98_columns == 2 ? glyph{missing_wide, 0, 2, true} : glyph{missing_narrow, 0, 1, true};
+}
+
+char32_t single_character(int code)
+{
+    if (code < 0x20)
+        return control_glyphs[code];
+    if (code == 0x5C)
+        return 0x00A5;  // ¥: the JIS X 0201 half of the screen font
+    if (code == 0x7C)
+        return 0x00A6;  // ¦
+    if (code < 0x7F)
+        return static_cast<char32_t>(code);
+    if (code == 0x7F || code == 0xA0)
+        return ' ';
+    if (code < 0xA0)
+        return graphic_glyphs_80[code - 0x80];
+    if (code < 0xE0)
+        return static_cast<char32_t>(0xFF61 + code - 0xA1);
+    return graphic_glyphs_e0[code - 0xE0];
+}
+
+// Row 85h: half-width ASCII, half-width katakana and the kana above.
+glyph row_85(locale_t utf8, int trail)
+{
+    int i = trail_index(trail);
+    if (trail < 0x40 || trail == 0x7F || trail > 0xFC)
+        return missing(1);
+    if (i < 94) {
+        int ascii = 0x21 + i;
+        if (ascii == 0x5C)
+            return make(utf8, 0x00A5);
+        if (ascii == 0x7E)
+            return make(utf8, 0x203E);  // overline
+        return make(utf8, static_cast<char32_t>(ascii));
+    }
+    if (i < 94 + 63)
+        return make(utf8, static_cast<char32_t>(0xFF61 + i - 94));
+    if (i < 94 + 63 + 5)
+        return make(utf8, row_85_kana[i - 94 - 63]);
+    const voiced_kana& v = row_85_voiced[i - 94 - 63 - 5];
+    return make(utf8, v.base, v.mark);
+}
+
+// Row 86h: box drawing, first half-width (8643h-868Fh), then full-width (86A2h-86EDh).
+glyph row_86(locale_t utf8, int trail)
+{
+    int columns = sjis_pair_columns(0x86, static_cast<byte>(trail));
+    if (trail == 0x40)
+        return glyph{' ', 0, 1, false};  // the no-break space, shown as the blank it is
+    if (trail >= 0x43 && trail <= 0x8F && trail != 0x7F)
+        return make(utf8, static_cast<char32_t>(0x2500 + trail_index(trail) - trail_index(0x43)));
+    if (trail >= 0xA2 && trail <= 0xED)
+        return make(utf8, static_cast<char32_t>(0x2500 + trail - 0xA2));
+    return missing(columns);
+}
+
+glyph from_code_page(iconv_t cp932, locale_t utf8, int lead, int trail)
+{
+    int columns = sjis_pair_columns(static_cast<byte>(lead), static_cast<byte>(trail));
+    if (cp932 == reinterpret_cast<iconv_t>(-1))
+        return missing(columns);
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    char32_t out[2] = {};
+    char* in_p = in;
+    char* out_p = reinterpret_cast<char*>(out);
+    size_t in_left = sizeof in;
+    size_t out_left = sizeof out;
+    iconv(cp932, nullptr, nullptr, nullptr, nullptr);
+    size_t done = iconv(cp932, &in_p, &in_left, &out_p, &out_left);
+    if (done == static_cast<size_t>(-1) || in_left != 0 || out_left != sizeof out - sizeof out[0])
+        return missing(columns);
+    // The user-defined rows come back as private-use characters no font shows.
+    if (is_control(out[0]) || is_private_use(out[0]))
+        return missing(columns);
+    return make(utf8, out[0]);
+}
+
+const glyph_tables& tables()
+{
+    static const glyph_tables* built = [] {
+        auto* t = new glyph_tables{};
+        locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+        for (int code = 0; code < 256; ++code)
+            t->singles[code] = make(utf8, single_character(code));
+        iconv_t cp932 = iconv_open("UTF-32LE", "CP932");
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!sjis_lead(static_cast<byte>(lead)))
+                continue;
+            for (int trail = 0; trail < 256; ++trail) {
+                glyph& g = t->pairs[lead_row(lead)][trail];
+                if (lead == 0x85)
+                    g = row_85(utf8, trail);
+                else if (lead == 0x86)
+                    g = row_86(utf8, trail);
+                else
+                    g = from_code_page(cp932, utf8, lead, trail);
+            }
+        }
+        if (cp932 != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cp932);
+        if (utf8 != nullptr)
+            freelocale(utf8);
+        return t;
+    }();
+    return *built;
+}
+
+int put_utf8(char32_t c, char* out)
+{
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | c >> 6);
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | c >> 12);
+        out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | c >> 18);
+    out[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+}  // namespace
+
+const glyph& glyph_of(uint16_t code)
+{
+    const glyph_tables& t = tables();
+    if (code < 0x100)
+        return t.singles[code];
+    int lead = code >> 8;
+    if (!sjis_lead(static_cast<byte>(lead)))
+        return t.singles[code & 0xFF];
+    return t.pairs[lead_row(lead)][code & 0xFF];
+}
+
+int glyph_utf8(const glyph& g, char* out)
+{
+    int n = put_utf8(g.first, out);
+    if (g.mark != 0)
+        n += put_utf8(g.mark, out + n);
+    return n;
+}

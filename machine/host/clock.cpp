@@ -1,0 +1,51 @@
+// The clock and the waits. A wait sleeps until an absolute deadline, and each
+// deadline follows on from the one before, so a melody of short waits keeps its
+// time however long the work between its notes takes.
+#include <cerrno>
+#include <ctime>
+
+#include "machine/host/host.h"
+#include "machine/host/view.h"
+
+namespace {
+
+// A wait that starts this long after the last deadline counts from now: the
+// program was doing something else, not playing on.
+constexpr long long chain_gap_ns = 100'000'000;
+
+timespec last_deadline{};
+bool chained = false;
+
+long long nanoseconds(const timespec& t)
+{
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+timespec from_nanoseconds(long long ns)
+{
+    return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+}  // namespace
+
+int32_t now_seconds()
+{
+    return static_cast<int32_t>(time(nullptr));
+}
+
+void wait_ms(uint16_t ms)
+{
+    if (ms == 0)
+        return;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long long base = nanoseconds(now);
+    if (chained && base - nanoseconds(last_deadline) <= chain_gap_ns)
+        base = nanoseconds(last_deadline);
+    last_deadline = from_nanoseconds(base + static_cast<long long>(ms) * 1'000'000);
+    chained = true;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &last_deadline, nullptr) == EINTR) {
+        check_signals();
+        view_after_continue();
+    }
+}

@@ -1,0 +1,16 @@
+// The mirror of the console model on a real terminal: the model's view hooks,
+// written as VT/xterm sequences in the terminal's own encoding.
+#pragma once
+
+// Starts the mirror on terminal_fd: the terminal's size and encoding, where its
+// cursor stands, and the console model placed there. With no terminal the model
+// is only reset.
+void view_start();
+// Where the bytes of the next console_write go (the channel's own terminal fd).
+void view_use_fd(int fd);
+// Draws the whole model again and puts the terminal's modes back (after the
+// program was stopped and continued: the shell wrote on the screen meanwhile).
+void view_repaint();
+// Repaints when the program was continued after a stop (a wait calls it when a
+// signal woke it).
+void view_after_continue();
