@@ -79,6 +79,11 @@ struct set_back_case {
     bool pauses;
 };
 
+void PrintTo(const set_back_case& c, std::ostream* os)
+{
+    *os << "shift " << c.seconds << " s";
+}
+
 class clock_set_back : public run_test, public ::testing::WithParamInterface<set_back_case> {};
 
 TEST_P(clock_set_back, reads_as_a_long_time_up_to_the_16_bit_limit)

@@ -170,6 +170,11 @@ struct layout_case {
     std::vector<std::string> rows;  // rows 2 onward at the end, visible text
 };
 
+void PrintTo(const layout_case& c, std::ostream* os)
+{
+    *os << c.minutes << " minutes";
+}
+
 class prompt_layout : public run_test, public ::testing::WithParamInterface<layout_case> {};
 
 TEST_P(prompt_layout, after_three_ctrl_z_and_a_space)
