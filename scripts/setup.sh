@@ -14,6 +14,10 @@ packages=(
     open-jtalk            # reading aloud: the speech engine
     open-jtalk-mecab-naist-jdic       # its dictionary
     hts-voice-nitech-jp-atr503-m001   # its voice (Debian's contrib component)
+    clang                 # fuzz targets (libFuzzer) in the hardening checks
+    libclang-rt-14-dev    # libFuzzer and the sanitizer runtimes for clang
+    dpkg-dev              # dpkg-shlibdeps: the .deb's library dependencies
+    man-db                # checking the installed man page
 )
 if [ -n "${VELKORN_SETUP_EXTRA:-}" ]; then
     # shellcheck disable=SC2206
