@@ -20,6 +20,13 @@
 // empty file directory, standard output on the screen, COMSPEC set.
 void sim_reset();
 
+// Thrown by exit_program and caught by sim_run.
+struct sim_exit {
+    int status;
+};
+// Thrown when a run cannot go on (the test has already failed); caught by sim_run.
+struct sim_abort {};
+
 // What sim_run gives when the run did not reach exit_program (a key read with no
 // key left, a wait that never ends); the test has then already failed.
 constexpr int sim_run_aborted = -1;

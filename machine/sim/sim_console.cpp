@@ -42,6 +42,13 @@ void record(console_channel channel, const std::string& bytes)
     writes.push_back(sim_write{sim_now_ms(), channel, bytes});
 }
 
+void record_error_byte(byte b)
+{
+    if (b == 0x0A)
+        channel_bytes[channel_error].push_back('\r');
+    channel_bytes[channel_error].push_back(static_cast<char>(b));
+}
+
 }  // namespace
 
 void sim_reset_channels()
@@ -62,7 +69,7 @@ void error_print(const char* format, ...)
     format_bytes(formatted, format, values);
     va_end(values);
     translate();
-    record(channel_error, translated);
+    writes.push_back(sim_write{sim_now_ms(), channel_error, translated});
     // Byte by byte, so that the clock and the actions tests hang on these bytes
     // move as each one reaches the screen.
     static const byte crlf[2] = {0x0D, 0x0A};
@@ -72,6 +79,7 @@ void error_print(const char* format, ...)
             console_write(channel_error, crlf, 2);
         else
             console_write(channel_error, &b, 1);
+        record_error_byte(b);
         sim_advance(sim_error_byte_cost_ms());
         sim_count_event(sim_error_bytes);
         if (b == 0x0A)

@@ -6,13 +6,6 @@
 
 #include "machine/sim/sim.h"
 
-// Thrown by exit_program and caught by sim_run.
-struct sim_exit {
-    int status;
-};
-// Thrown when a run cannot go on (the test has failed); caught by sim_run.
-struct sim_abort {};
-
 // Fails the current test with why and the screen, and ends the run.
 [[noreturn]] void sim_fail(const std::string& why);
 
