@@ -1,0 +1,63 @@
+// The fixed values of reading aloud: where Debian puts the engine's parts, the
+// settings a user may change, the pauses and the cues.
+#pragma once
+
+#include <cstddef>
+
+// The user's settings, read once at start.
+inline constexpr char voice_variable[] = "VELKORN_VOICE";          // "jtalk" turns reading aloud on
+inline constexpr char voice_name[] = "jtalk";
+inline constexpr char rate_variable[] = "VELKORN_VOICE_RATE";     // Open JTalk's -r
+inline constexpr char engine_variable[] = "VELKORN_JTALK";        // the engine program
+inline constexpr char dictionary_variable[] = "VELKORN_JTALK_DICTIONARY";
+inline constexpr char voice_file_variable[] = "VELKORN_JTALK_VOICE";
+
+// Open JTalk's own pace: close to an unhurried reading aloud, and the pace the
+// voice was recorded at, so it sounds its best there.
+inline constexpr double default_rate = 1.0;
+inline constexpr double slowest_rate = 0.5;
+inline constexpr double fastest_rate = 2.0;
+
+// Debian's packages open-jtalk, open-jtalk-mecab-naist-jdic and
+// hts-voice-nitech-jp-atr503-m001.
+inline constexpr char default_engine[] = "open_jtalk";
+inline constexpr char default_dictionary[] = "/var/lib/mecab/dic/open-jtalk/naist-jdic";
+inline constexpr char dictionary_probe_file[] = "sys.dic";
+inline constexpr char default_voice_file[] =
+    "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice";
+inline constexpr char engine_package[] = "open-jtalk";
+inline constexpr char dictionary_package[] = "open-jtalk-mecab-naist-jdic";
+inline constexpr char voice_package[] = "hts-voice-nitech-jp-atr503-m001";
+
+// A sentence that runs on without a full stop is cut at a comma once it is this
+// long, and anywhere once it reaches the longest: the engine reads one line of
+// a bounded length, and the display waits for the voice sentence by sentence,
+// so a sentence without end must not hold everything up.
+inline constexpr size_t long_sentence_bytes = 200;
+inline constexpr size_t longest_sentence_bytes = 500;
+
+// The engine's sound begins and ends with a long silence of its own (about
+// 0.4 s and 0.55 s); it is trimmed to these margins around the words, and the
+// rest after each sentence is set here instead. With the margins, a full stop
+// gives about the rest Open JTalk makes at a full stop inside one line.
+inline constexpr int lead_margin_ms = 30;
+inline constexpr int tail_margin_ms = 60;
+inline constexpr int rest_after_stop_ms = 380;
+inline constexpr int rest_after_comma_ms = 150;
+inline constexpr int rest_after_cut_ms = 0;
+inline constexpr int paragraph_rest_ms = 450;
+// Below this the engine's samples count as silence when trimming.
+inline constexpr int silence_level = 200;
+
+// How often a wait for the voice looks at the keyboard and the signals: well
+// inside the time in which Escape must silence it.
+inline constexpr int voice_wait_poll_ms = 2;
+
+// The paragraph cues. The voice set ends with a long "bu-u-u" for the device to
+// say, so its cue is a low, round hum; the plain set's is two bright notes.
+inline constexpr int cue_level = 5000;
+inline constexpr double voice_cue_hz = 196.0;
+inline constexpr int voice_cue_ms = 360;
+inline constexpr double plain_cue_first_hz = 1318.5;
+inline constexpr double plain_cue_second_hz = 987.8;
+inline constexpr int plain_cue_note_ms = 110;
