@@ -82,6 +82,10 @@ std::string to_cp932(const std::string& text, locale_t decoding, iconv_t to_cp93
 
 void arguments_start(int count, char** values)
 {
+    typed.clear();
+    converted.clear();
+    handed_out.clear();
+    vector_handed_out.clear();
     const char* codeset = nl_langinfo(CODESET);
     bool pass_through = is_shift_jis(codeset);
     // The C and POSIX locales count as UTF-8: that is what a terminal sends today.

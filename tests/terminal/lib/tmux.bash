@@ -1,0 +1,127 @@
+# Helpers for the tests of the built program: a private tmux server (its own
+# socket, so tests run side by side) with one 80x25 pane, and redirected runs.
+# A test script sources this with the program's path as its first argument.
+set -euo pipefail
+
+velkorn=$(realpath "$1")
+source_dir=${VELKORN_SOURCE_DIR:?VELKORN_SOURCE_DIR is not set}
+work=$(mktemp -d)
+socket="$work/tmux.socket"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset COMSPEC VELKORN_SPEECH_DEVICE
+
+cleanup() {
+    tmux -S "$socket" kill-server 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -S "$socket" ]; then
+        echo "--- the pane:" >&2
+        tmux -S "$socket" capture-pane -p -t test 2>/dev/null >&2 || true
+    fi
+    exit 1
+}
+
+tm() {
+    tmux -S "$socket" "$@"
+}
+
+# start_pane WIDTH HEIGHT SCRIPT: runs the shell script text in a new pane. The
+# script runs in $work; the pane stays after the script ends.
+start_pane() {
+    local width=$1 height=$2 script=$3
+    cat >"$work/tmux.conf" <<'EOF'
+set -g status off
+set -g set-clipboard on
+set -g allow-rename on
+set -g escape-time 0
+EOF
+    printf 'cd %q\n%s\n' "$work" "$script" >"$work/pane.sh"
+    tm -u -f "$work/tmux.conf" new-session -d -x "$width" -y "$height" -s test "bash $work/pane.sh"
+}
+
+# run_in_pane ARGUMENTS...: the program in an 80x25 pane; see run_script_in_pane.
+run_in_pane() {
+    local quoted=""
+    [ $# -eq 0 ] || printf -v quoted '%q ' "$@"
+    run_script_in_pane 80 25 "velkorn $quoted"
+}
+
+# run_script_in_pane WIDTH HEIGHT COMMAND: the shell command in a pane, where
+# "velkorn" runs the program. The program's process id goes to $work/pid; its
+# status to $work/status when the command ends. The pane stays open after it, so
+# the screen is the program's (a dead pane would scroll for tmux's notice).
+run_script_in_pane() {
+    local script
+    script="velkorn() { sh -c 'echo \$\$ >pid; exec \"\$0\" \"\$@\"' $(printf %q "$velkorn") \"\$@\"; }
+$3
+echo \$? >status
+exec sleep 1000"
+    start_pane "$1" "$2" "$script"
+}
+
+screen() {
+    tm capture-pane -p -t test
+}
+
+# Screen with the attributes as sequences.
+screen_with_attributes() {
+    tm capture-pane -p -e -t test
+}
+
+pane_value() {
+    tm display-message -p -t test "$1"
+}
+
+# wait_for TEXT [SECONDS]: until the screen shows TEXT.
+wait_for() {
+    local text=$1 limit=${2:-10} i
+    for ((i = 0; i < limit * 20; i++)); do
+        screen | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    fail "the screen never showed: $text"
+}
+
+wait_for_file() {
+    local name=$1 limit=${2:-10} i
+    for ((i = 0; i < limit * 20; i++)); do
+        [ -s "$work/$name" ] && return 0
+        sleep 0.05
+    done
+    fail "$name never appeared"
+}
+
+# wait_for_end [SECONDS]: until the command in the pane has ended; prints its status.
+wait_for_end() {
+    wait_for_file status "${1:-10}"
+    cat "$work/status"
+}
+
+keys() {
+    tm send-keys -t test "$@"
+}
+
+# Row N (0-based) of the screen.
+row() {
+    screen | sed -n "$(($1 + 1))p"
+}
+
+# sjis TEXT: TEXT (UTF-8) in code page 932, as the program writes it.
+sjis() {
+    printf '%s' "$1" | iconv -f UTF-8 -t CP932
+}
+
+expect_equal_files() {
+    local what=$1 expected=$2 actual=$3
+    if ! cmp -s "$expected" "$actual"; then
+        echo "--- expected $what:" >&2
+        od -An -tx1 -c "$expected" | head -40 >&2
+        echo "--- actual $what:" >&2
+        od -An -tx1 -c "$actual" | head -40 >&2
+        fail "$what differs"
+    fi
+}
