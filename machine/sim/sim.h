@@ -48,13 +48,18 @@ std::string sim_row_bytes(int row);
 // pictures (U+2400 up), half-width ASCII pairs (85h row) as ASCII, other codes that
 // code page 932 lacks as U+FFFD. With visible_only, secret cells read as blanks.
 std::string sim_row_text(int row, bool visible_only = false);
+// The cursor, the cells and the rest of the screen's state are console (console_model.h).
 // Attribute of a cell (bits of console_model.h).
 byte sim_attribute(int row, int column);
 // Colour index of a cell: attribute >> 5, G R B order (2 red, 5 cyan, 6 yellow, 7 white).
 int sim_colour(int row, int column);
 // Whether the cell's text is drawn (not secret).
 bool sim_visible(int row, int column);
-// Rows with their numbers, the cursor and its state: for failure messages.
+// One character for each of the 80 cells: its colour index as a digit, or "-" when
+// the cell is secret.
+std::string sim_row_colours(int row);
+// Rows with their numbers (under each row that is not all plain, its colours),
+// the cursor and its state: for failure messages.
 std::string sim_dump_screen();
 // Whether a screen rebuilt only from the view hooks equals the console's cells;
 // on a difference, where describes the first one.

@@ -112,6 +112,14 @@ bool sim_visible(int row, int column)
     return (console.cells[row][column].attribute & attr_visible) != 0;
 }
 
+std::string sim_row_colours(int row)
+{
+    std::string out;
+    for (const screen_cell& cell : console.cells[row])
+        out.push_back((cell.attribute & attr_visible) != 0 ? static_cast<char>('0' + (cell.attribute >> 5)) : '-');
+    return out;
+}
+
 std::string sim_dump_screen()
 {
     std::string out = "screen, cursor at row " + std::to_string(console.row) + " column " +
@@ -122,6 +130,16 @@ std::string sim_dump_screen()
     for (int r = 0; r < screen_rows; ++r) {
         std::string number = std::to_string(r);
         out += std::string(3 - number.size(), ' ') + number + "|" + sim_row_text(r) + "\n";
+        // Colours up to the last cell that is not a plain blank.
+        int end = screen_columns;
+        while (end > 0 && console.cells[r][end - 1].code == blank_code &&
+               console.cells[r][end - 1].attribute == attr_normal)
+            --end;
+        bool plain = true;
+        for (int c = 0; c < end; ++c)
+            plain = plain && console.cells[r][c].attribute == attr_normal;
+        if (!plain)
+            out += "   |" + sim_row_colours(r).substr(0, static_cast<size_t>(end)) + "\n";
     }
     return out;
 }

@@ -109,9 +109,7 @@ TEST_F(direct_console, writes_with_its_own_attribute)
     direct("R");
     set_text_colour(6);
     direct("Y");
-    EXPECT_EQ(sim_colour(0, 0), 2);  // red
-    EXPECT_EQ(sim_colour(0, 1), 6);  // yellow
-    EXPECT_TRUE(sim_visible(0, 0));
+    EXPECT_EQ(sim_row_colours(0).substr(0, 3), "267");  // red, yellow, then the blank
 
     // Only the colour changes: reverse and blink stay, and the text is made visible.
     console.direct_attribute = attr_blink | attr_reverse;

@@ -116,8 +116,7 @@ TEST_F(console_stream, secret_text_takes_its_columns)
     stream("\x1B[16m\x1B[>5h hidden\x1B[>5l\x1B[m" "V");
     EXPECT_EQ(sim_row_text(0), " hiddenV");
     EXPECT_EQ(sim_row_text(0, true), "       V");
-    EXPECT_FALSE(sim_visible(0, 3));
-    EXPECT_TRUE(sim_visible(0, 7));
+    EXPECT_EQ(sim_row_colours(0).substr(0, 9), "-------77");
     EXPECT_EQ(cursor(), "0,8");
 }
 

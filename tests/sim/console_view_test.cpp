@@ -22,6 +22,7 @@ std::string random_piece(std::mt19937& random)
     case 0:
         return std::string(static_cast<size_t>(1 + pick(90)), static_cast<char>('a' + pick(26)));
     case 1: {
+        // あ, 亜, half-width A, half-width ─, full-width ─, 漾
         const char* pairs[] = {"\x82\xA0", "\x88\x9F", "\x85\x60", "\x86\x43", "\x86\xA2", "\xE0\x40"};
         std::string s;
         for (int i = pick(40); i >= 0; --i)

@@ -39,6 +39,7 @@ TEST_F(text_files, carriage_returns_dropped_and_1ah_ends_the_data)
         {"\x1A" "after", ""},
         {"\r\r\r", ""},
         {"x\ry\rz", "xyz"},
+        // A full-width space (81h 40h) split by a carriage return still joins.
         {std::string("\x00\x1B[2J\x7F\xFF\x81\r\x40", 9), std::string("\x00\x1B[2J\x7F\xFF\x81\x40", 8)},
     };
     for (const auto& c : cases) {
