@@ -1,0 +1,101 @@
+#include "tests/host/program_run.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string read_fd(int fd)
+{
+    std::string bytes;
+    lseek(fd, 0, SEEK_SET);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<size_t>(n));
+    return bytes;
+}
+
+int temporary_fd()
+{
+    char name[] = "/tmp/velkorn-test-XXXXXX";
+    int fd = mkstemp(name);
+    unlink(name);
+    return fd;
+}
+
+}  // namespace
+
+program_result run_program(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                           const std::string& input)
+{
+    int input_fd = temporary_fd();
+    if (write(input_fd, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+        std::abort();
+    lseek(input_fd, 0, SEEK_SET);
+    int output_fd = temporary_fd();
+    int error_fd = temporary_fd();
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(input_fd, 0);
+        dup2(output_fd, 1);
+        dup2(error_fd, 2);
+        unsetenv("COMSPEC");
+        unsetenv("VELKORN_SPEECH_DEVICE");
+        setenv("LC_ALL", "C.UTF-8", 1);
+        for (const std::string& entry : environment) {
+            size_t equals = entry.find('=');
+            if (equals == std::string::npos)
+                unsetenv(entry.c_str());
+            else
+                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VELKORN_BINARY));
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VELKORN_BINARY, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    program_result result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_fd(output_fd),
+                          read_fd(error_fd)};
+    close(input_fd);
+    close(output_fd);
+    close(error_fd);
+    return result;
+}
+
+scratch_directory::scratch_directory()
+{
+    char name[] = "/tmp/velkorn-dir-XXXXXX";
+    path = mkdtemp(name);
+}
+
+scratch_directory::~scratch_directory()
+{
+    std::string command = "rm -rf '" + path + "'";
+    if (std::system(command.c_str()) != 0)
+        return;
+}
+
+std::string read_whole_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_whole_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
