@@ -27,6 +27,11 @@ inline constexpr unsigned requested_period_us = 2'500;
 // when it follows within a sample (an on and at once off makes no sound).
 inline constexpr int64_t render_guard_ns = 250'000;
 
+// Further behind the clock than this, the process was stopped or starved: what
+// the beeper did meanwhile is past, so the stream jumps to the present instead of
+// playing it late.
+inline constexpr int64_t longest_backlog_ns = 100'000'000;
+
 // After this much silence the render thread stops the device and sleeps until
 // something sounds again: a waiting program costs no processor time, while the
 // short rests inside the melody stay part of one continuous stream.

@@ -64,6 +64,13 @@ struct period_take {
     bool stopping = false;
 };
 
+// The moment the first frame of a period due now stands for.
+int64_t present_start_ns(const render_state& s)
+{
+    int64_t period_ns = static_cast<int64_t>(s.period) * ns_per_second / sample_rate;
+    return monotonic_ns() - render_guard_ns - period_ns;
+}
+
 // Sleeps while nothing is to be heard; false when the thread is to end instead.
 bool wait_for_sound(render_state& s)
 {
@@ -76,8 +83,7 @@ bool wait_for_sound(render_state& s)
         return false;
     // The first period is due at once. When the thread woke late, the stream
     // starts at the oldest event instead, so that none of it is cut short.
-    int64_t period_ns = static_cast<int64_t>(s.period) * ns_per_second / sample_rate;
-    int64_t start_ns = monotonic_ns() - render_guard_ns - period_ns;
+    int64_t start_ns = present_start_ns(s);
     if (!q.events.empty())
         start_ns = std::min(start_ns, q.events.front().at_ns);
     hold.unlock();
@@ -197,6 +203,21 @@ void follow_device_clock(render_state& s)
         s.clock.anchor_frame += 1;  // the queue shrinks: write sooner
 }
 
+// Applies the events of the span the thread missed without sounding them, and
+// lets the next period stand for the present.
+void skip_to_present(render_state& s)
+{
+    audio_queues& q = audio_shared();
+    std::lock_guard<std::mutex> hold(q.lock);
+    int64_t start_ns = present_start_ns(s);
+    while (!q.events.empty() && q.events.front().at_ns < start_ns) {
+        beeper_apply(s.wave, q.events.front());
+        q.events.pop_front();
+    }
+    s.clock = {start_ns, s.next_frame};
+    s.reference_delay = -1;
+}
+
 // A signal asked for silence: drop what is queued and what the device holds.
 void fall_silent(render_state& s)
 {
@@ -220,7 +241,10 @@ bool render_until_stopped(render_state& s)
         if (!s.active && !wait_for_sound(s))
             return false;
         int64_t end_frame = s.next_frame + static_cast<int64_t>(s.period);
-        sleep_until_ns(frame_time(s.clock, end_frame) + render_guard_ns);
+        int64_t due_ns = frame_time(s.clock, end_frame) + render_guard_ns;
+        sleep_until_ns(due_ns);
+        if (monotonic_ns() - due_ns > longest_backlog_ns)
+            skip_to_present(s);
         if (audio_silenced.load()) {
             fall_silent(s);
             continue;
