@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "machine/common/console_model.h"
@@ -68,7 +69,10 @@ void write_all(int fd, const void* data, size_t length)
 {
     const char* p = static_cast<const char*>(data);
     while (length > 0) {
-        ssize_t n = write(fd, p, length);
+        // The system call itself: in a process with threads (the audio's), the
+        // libc wrapper makes every write a cancellation point, which costs a tenth
+        // of the time of a one-byte write.
+        ssize_t n = syscall(SYS_write, fd, p, length);
         if (n < 0) {
             if (errno == EINTR) {
                 check_signals();
@@ -95,6 +99,24 @@ void error_print(const char* format, ...)
 {
     va_list values;
     va_start(values, format);
+    if (format[0] == '%' && format[1] == 'c' && format[2] == '\0') {
+        // One byte of a shown file: the path every byte takes, kept short.
+        char b = static_cast<char>(va_arg(values, int));
+        va_end(values);
+        char bytes[2] = {'\r', '\n'};
+        size_t length = 2;
+        if (b != '\n') {
+            bytes[0] = b;
+            length = 1;
+        }
+        if (error_is_terminal) {
+            view_use_fd(STDERR_FILENO);
+            console_write(channel_error, reinterpret_cast<const byte*>(bytes), length);
+        } else {
+            write_all(STDERR_FILENO, bytes, length);
+        }
+        return;
+    }
     format_bytes(formatted, format, values);
     va_end(values);
     const std::string& bytes = in_text_mode(formatted);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <csignal>
 #include <cstdint>
 
 #include "machine/machine.h"
@@ -87,9 +88,16 @@ bool keyboard_ask_cursor(int fd, int& row, int& column);
 // The read end of a pipe that a signal handler writes to: a wait on it ends
 // whenever a signal arrives.
 extern int signal_wake_fd;
-// Acts on the signals that arrived since the last call: a stop is carried out and
-// the run's mode set back afterwards; an ending signal ends the program.
-void check_signals();
+// The ending signal (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) that arrived, or 0.
+extern volatile sig_atomic_t ending_signal;
+// Ends the program, terminal restored, by the signal that arrived.
+void end_for_signal();
+// Acts on an ending signal that arrived: the program ends, by that signal.
+inline void check_signals()
+{
+    if (ending_signal != 0)
+        end_for_signal();
+}
 // Empties the wake pipe once a wait has seen it readable.
 void drain_signal_wakes();
 // Whether the program was continued after a stop since the last call.

@@ -13,10 +13,10 @@
 #include "machine/host/host.h"
 
 int signal_wake_fd = -1;
+volatile sig_atomic_t ending_signal = 0;
 
 namespace {
 
-volatile sig_atomic_t ending_signal = 0;
 volatile sig_atomic_t repaint_wanted = 0;
 int wake_write_fd = -1;
 
@@ -125,7 +125,7 @@ void signals_start()
     signal(SIGPIPE, SIG_IGN);
 }
 
-void check_signals()
+void end_for_signal()
 {
     int number = ending_signal;
     if (number == 0)

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The alarm melody as the built program plays it, and what the program costs
+# while it waits at the continue prompt.
+#
+# The program runs in an 80x25 tmux pane with "velkorn 1T" on a FIFO; its audio
+# goes through ALSA's file plugin into a WAV, and libfaketime moves its calendar
+# clock on (the monotonic clock, which times the sound, is left alone) so that
+# the time-up pause comes at once. The melody plays a few phrases, space stops
+# it, and the program then waits 10 s at the continue prompt before Escape.
+# Prints each note's length against the ideal (median and worst; aim: worst under
+# 1 ms), the processor time while the melody played, and the processor time
+# during the 10 s at the prompt (aim: under 10 ms).
+#
+#   bench/melody.sh [path/to/velkorn] [phrases]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+velkorn=$(realpath "${1:-build/velkorn}")
+phrases=${2:-4}
+work=$(mktemp -d)
+socket="$work/tmux.socket"
+cleanup() {
+    tmux -S "$socket" kill-server 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+faketime_library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1 || true)
+[ -n "$faketime_library" ] || { echo "libfaketime is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+g++ -O2 -std=c++20 -I. -o "$work/melody_report" bench/melody_report.cpp tests/host/wav_analysis.cpp
+
+cat >"$work/asound.conf" <<CONF
+pcm.!default { type file; slave.pcm { type null }; file "$work/melody.wav"; format "wav" }
+CONF
+echo "+0" >"$work/clock"
+mkfifo "$work/text"
+# Held open for reading and writing, so that the program's opens of the FIFO
+# never wait for a writer.
+exec 3<>"$work/text"
+
+cat >"$work/pane.sh" <<PANE
+cd "$work"
+unset COMSPEC VELKORN_SPEECH_DEVICE VELKORN_VOICE
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+export ALSA_CONFIG_PATH="$work/asound.conf"
+export LD_PRELOAD="$faketime_library" FAKETIME_TIMESTAMP_FILE="$work/clock" FAKETIME_NO_CACHE=1 \
+    FAKETIME_DONT_FAKE_MONOTONIC=1
+sh -c 'echo \$\$ >pid; exec "\$0" "\$@"' "$velkorn" 1T text
+echo \$? >status
+exec sleep 1000
+PANE
+tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 -s bench "bash $work/pane.sh"
+
+wait_for() {  # TEXT: until the pane shows it (at most 20 s)
+    for _ in $(seq 200); do
+        tmux -S "$socket" capture-pane -p -t bench | grep -qF "$1" && return 0
+        sleep 0.1
+    done
+    echo "the pane never showed: $1" >&2
+    tmux -S "$socket" capture-pane -p -t bench >&2
+    exit 1
+}
+
+cpu_ns() {  # the program's processor time so far, all its threads
+    local total=0 run _
+    for task in /proc/"$pid"/task/*/schedstat; do
+        read -r run _ <"$task" || continue
+        total=$((total + run))
+    done
+    echo "$total"
+}
+
+wait_for VELKORN
+pid=$(cat "$work/pid")
+tmux -S "$socket" send-keys -t bench Enter
+printf 'The first line.\n' >&3
+sleep 0.5
+echo "+120" >"$work/clock"
+melody_start=$(cpu_ns)
+printf 'The second line: the time is up here.\n' >&3
+# Space during the last phrase: the melody ends when that phrase does.
+sleep "$(awk -v n="$phrases" 'BEGIN { print 0.5 + (n - 1) * 1.5 + 0.7 }')"
+tmux -S "$socket" send-keys -t bench Space
+wait_for "END = ESC"
+melody_cpu=$(( $(cpu_ns) - melody_start ))
+sleep 1
+prompt_start=$(cpu_ns)
+sleep 10
+prompt_cpu=$(( $(cpu_ns) - prompt_start ))
+tmux -S "$socket" send-keys -t bench Escape
+for _ in $(seq 100); do
+    [ -s "$work/status" ] && break
+    sleep 0.1
+done
+[ -s "$work/status" ] || { echo "the program did not end on Escape" >&2; exit 1; }
+
+"$work/melody_report" "$work/melody.wav"
+awk -v m="$melody_cpu" -v p="$prompt_cpu" 'BEGIN {
+    printf "processor time while the melody played: %.1f ms\n", m / 1e6
+    printf "processor time during 10 s at the continue prompt: %.3f ms\n", p / 1e6
+}'

@@ -1,0 +1,80 @@
+// Runs a display command with its error stream going either to a file or to a
+// pseudo-terminal whose other end is drained (answering the cursor query as a
+// terminal would), types Return for the start prompt, and prints the seconds it
+// took and its peak memory.
+//
+//   throughput file|pty OUTPUT-FILE COMMAND ARGUMENTS...
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    bool through_pty = std::strcmp(argv[1], "pty") == 0;
+    auto start = std::chrono::steady_clock::now();
+    pid_t child;
+    int master = -1;
+    if (through_pty) {
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        child = forkpty(&master, nullptr, nullptr, &size);
+    } else {
+        child = fork();
+    }
+    if (child < 0)
+        return 2;
+    if (child == 0) {
+        if (!through_pty) {
+            int keys[2];
+            if (pipe(keys) != 0 || write(keys[1], "\r", 1) != 1)
+                _exit(2);
+            close(keys[1]);
+            dup2(keys[0], 0);
+            int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 2);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+        }
+        execv(argv[3], argv + 3);
+        _exit(127);
+    }
+    long long drained = 0;
+    if (through_pty) {
+        if (write(master, "\r", 1) != 1)
+            return 2;
+        char buffer[65536];
+        std::string recent;
+        bool answered = false;
+        for (;;) {
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;  // EIO once the child has closed its side
+            drained += n;
+            if (!answered) {
+                recent.append(buffer, static_cast<size_t>(n));
+                if (recent.find("\x1B[6n") != std::string::npos) {
+                    answered = write(master, "\x1B[1;1R", 6) == 6;
+                }
+                if (recent.size() > 4096)
+                    answered = true;
+            }
+        }
+    }
+    int status;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.3f %ld %lld\n", seconds, usage.ru_maxrss, drained);
+    return 0;
+}
