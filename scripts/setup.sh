@@ -9,6 +9,7 @@ packages=(
     libgtest-dev          # unit tests
     libasound2-dev        # the beeper's sound through ALSA
     tmux                  # real-terminal tests
+    locales               # localedef and the ja_JP source for the Shift-JIS locale test
     faketime              # moving the clock on in real-terminal tests
     alsa-utils            # aplay and friends for the audio tests' device configuration
     open-jtalk            # reading aloud: the speech engine
