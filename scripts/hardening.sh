@@ -56,7 +56,6 @@ done
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DVELKORN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-asan -j "$jobs" >/dev/null
-# Installing the package is tested once, with the plain build.
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE package
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -1,0 +1,41 @@
+# Installing VELKORN, and its Debian package (cpack -G DEB in the build directory).
+include(GNUInstallDirs)
+
+# The man page goes in compressed, as Debian keeps them.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(velkorn_man_page ${CMAKE_BINARY_DIR}/velkorn.1.gz)
+add_custom_command(OUTPUT ${velkorn_man_page}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/velkorn.1 ${CMAKE_BINARY_DIR}/velkorn.1
+    COMMAND ${GZIP_PROGRAM} -9 -n -f ${CMAKE_BINARY_DIR}/velkorn.1
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/velkorn.1
+    COMMENT "Compressing the man page")
+add_custom_target(man_page ALL DEPENDS ${velkorn_man_page})
+install(FILES ${velkorn_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/samples/sample.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velkorn)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "VELKORN developers")
+set(CPACK_PACKAGE_CONTACT "VELKORN developers <velkorn@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shift-JIS text viewer that pauses at a set time and signals each paragraph")
+# The summary above is the first line; CPack indents these lines itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "VELKORN shows Shift-JIS text files on the terminal byte by byte, stops every
+given number of minutes until a key is pressed (with an alarm melody on
+request), and in paragraph mode sends a fixed command set to a speech device at
+each paragraph boundary. It is a PC-98 MS-DOS program carried over to Linux: the
+PC-98 screen, its console sequences and its beeper are reproduced, and the text
+can be read aloud with Open JTalk.")
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# The libraries the program links (libasound2, libstdc++6, libc6, ...) found by
+# dpkg-shlibdeps from the binary itself.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Reading aloud starts Open JTalk only when asked for.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001")
+include(CPack)
