@@ -1,0 +1,27 @@
+# An ending signal while a file is being shown (the file has hidden the cursor
+# and set a colour) ends the program with the terminal as it was found: mode,
+# cursor and attributes; the program dies of that signal. SIGTERM, SIGHUP and
+# SIGQUIT are acted on where the program stands, a crash from its handler.
+source "$(dirname "$0")/lib/tmux.bash"
+{
+    printf '\e[>5h\e[31m'
+    for i in $(seq 1 200); do printf 'line %d x\r\n' "$i"; done
+} >"$work/long.txt"
+
+for signal in TERM HUP QUIT SEGV; do
+    tm kill-server 2>/dev/null || true
+    rm -f "$work/status" "$work/pid" "$work/after"
+    # Each "x" gives a paragraph signal with its half-second wait: the display is slow.
+    run_script_in_pane 80 25 "stty -a >before; velkorn 15 /dx long.txt; s=\$?; stty -a >after; printf 'AFTER\\n'; (exit \$s)"
+    wait_for "リターンキーでスタート"
+    keys Enter
+    wait_for "line 2 x"
+    [ "$(pane_value '#{cursor_flag}')" = 0 ] || fail "$signal: the file did not hide the cursor"
+    kill -"$signal" "$(cat "$work/pid")"
+    status=$(wait_for_end)
+    [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "$signal: status $status"
+    cmp -s "$work/before" "$work/after" || fail "$signal: stty -a differs: $(diff "$work/before" "$work/after")"
+    [ "$(pane_value '#{cursor_flag}')" = 1 ] || fail "$signal: cursor hidden afterwards"
+    wait_for "AFTER"
+    screen_with_attributes | grep -F "AFTER" | grep -qvF $'\e[31m' || fail "$signal: AFTER is not in the normal colour"
+done
