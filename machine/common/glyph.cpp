@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr char32_t no_break_space = 0x00A0;
 constexpr char32_t voiced_mark = 0x3099;       // combining katakana-hiragana voiced sound mark
 constexpr char32_t semi_voiced_mark = 0x309A;  // combining semi-voiced sound mark
 // Stand-ins for a code without a character: the geta mark is what Japanese print

@@ -35,7 +35,7 @@ int temporary_fd()
 }  // namespace
 
 program_result run_program(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                           const std::string& input)
+                           const std::string& input, const std::string& directory)
 {
     int input_fd = temporary_fd();
     if (write(input_fd, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
@@ -48,6 +48,8 @@ program_result run_program(const std::vector<std::string>& arguments, const std:
         dup2(input_fd, 0);
         dup2(output_fd, 1);
         dup2(error_fd, 2);
+        if (!directory.empty() && chdir(directory.c_str()) != 0)
+            _exit(126);
         unsetenv("COMSPEC");
         unsetenv("VELKORN_SPEECH_DEVICE");
         setenv("LC_ALL", "C.UTF-8", 1);

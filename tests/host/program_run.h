@@ -12,8 +12,9 @@ struct program_result {
 };
 
 // Environment entries are "NAME=value"; "NAME" alone removes NAME.
+// The program runs in directory when it is not empty.
 program_result run_program(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                           const std::string& input);
+                           const std::string& input, const std::string& directory = "");
 
 // A fresh directory for one test, removed with its contents at the end.
 struct scratch_directory {
