@@ -4,11 +4,12 @@
 #
 # The clock is libfaketime's, preloaded into the program, with its offset read
 # from a file on every call. Both the calendar clock and CLOCK_MONOTONIC move:
-# with FAKETIME_DONT_FAKE_MONOTONIC=1, libfaketime 0.9.10 still rewrites the
-# absolute CLOCK_MONOTONIC deadlines the program sleeps until, and every wait
-# (the 700 ms of the line number among them) ends at once. With both clocks
-# faked a wait keeps its length: a jump can shorten at most the wait in
-# progress, and the tests jump only while the program is blocked reading the text.
+# with FAKETIME_DONT_FAKE_MONOTONIC=1, libfaketime 0.9.10 refuses every sleep
+# until an absolute CLOCK_MONOTONIC deadline (EINVAL), the kind the program's
+# waits use, so a wait such as the 700 ms of the line number may not last. With
+# both clocks faked the sleep is taken and keeps its length: a jump can shorten
+# at most the wait in progress, and the tests jump only while the program is
+# blocked reading the text.
 
 faketime_library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1 || true)
 [ -n "$faketime_library" ] && [ -f "$faketime_library" ] ||
