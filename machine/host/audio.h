@@ -14,8 +14,11 @@
 
 inline constexpr int sample_rate = 48000;
 inline constexpr int64_t ns_per_second = 1'000'000'000;
-// One sample's duration, rounded up: an on-interval shorter than this is no tone.
-inline constexpr int64_t sample_ns = (ns_per_second + sample_rate - 1) / sample_rate;
+
+// An on-interval shorter than this is no tone but a reset of the beeper (on and at
+// once off, as speaker_reset does), and makes no sound even when the program was
+// held up between the two calls. No tone the program plays is nearly this short.
+inline constexpr int64_t shortest_tone_ns = 2'000'000;
 
 // Small enough that a tone starts about 10 ms after beeper_on, large enough that
 // a busy machine rarely lets it run dry.
@@ -23,9 +26,9 @@ inline constexpr unsigned requested_buffer_us = 10'000;
 inline constexpr unsigned requested_period_us = 2'500;
 
 // A period is rendered this long after the time its last sample stands for, so
-// every beeper call of that time is queued, and the one after it is known too
-// when it follows within a sample (an on and at once off makes no sound).
-inline constexpr int64_t render_guard_ns = 250'000;
+// every beeper call of that time is queued, and so is an off that turns an on
+// near its end into a reset.
+inline constexpr int64_t render_guard_ns = shortest_tone_ns + 250'000;
 
 // Further behind the clock than this, the process was stopped or starved: what
 // the beeper did meanwhile is past, so the stream jumps to the present instead of

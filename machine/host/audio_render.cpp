@@ -11,7 +11,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
 #include "machine/host/audio.h"
@@ -122,14 +121,14 @@ period_take take_period(render_state& s)
     return take;
 }
 
-// An on followed within a sample by an off is no tone at all: the PC-98 makes no
-// sound for it either (speaker_reset sets the pitch that way, silently).
-bool is_click(const render_state& s, size_t i)
+// An on followed at once by an off is a reset, no tone: the PC-98's speaker does
+// not sound for it either.
+bool is_reset(const render_state& s, size_t i)
 {
     const beeper_event& event = s.events[i];
     const beeper_event* next = i + 1 < s.events.size() ? &s.events[i + 1]
         : s.following ? &*s.following : nullptr;
-    return event.on && next != nullptr && !next->on && next->at_ns - event.at_ns < sample_ns;
+    return event.on && next != nullptr && !next->on && next->at_ns - event.at_ns < shortest_tone_ns;
 }
 
 // Renders the beeper over the period, each event at its own frame; true when the
@@ -148,7 +147,7 @@ bool render_beeper(render_state& s)
     };
     for (size_t i = 0; i < s.events.size(); ++i) {
         render_to(std::clamp(frame_at(s.clock, s.events[i].at_ns), done, end));
-        if (!is_click(s, i))
+        if (!is_reset(s, i))
             beeper_apply(s.wave, s.events[i]);
     }
     render_to(end);
@@ -274,10 +273,14 @@ bool render_until_stopped(render_state& s)
 
 }  // namespace
 
+// Sleeps for what is left, again and again until the clock says so: an absolute
+// sleep is what this means, but a clock shifter (libfaketime, in the tests of a
+// time-up) fails those at once, and then the thread would spin.
 void sleep_until_ns(int64_t at_ns)
 {
-    timespec at{static_cast<time_t>(at_ns / ns_per_second), static_cast<long>(at_ns % ns_per_second)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    for (int64_t left = at_ns - monotonic_ns(); left > 0; left = at_ns - monotonic_ns()) {
+        timespec span{static_cast<time_t>(left / ns_per_second), static_cast<long>(left % ns_per_second)};
+        clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr);
     }
 }
 

@@ -98,9 +98,16 @@ TEST_F(beeper_sound, error_beep_and_rising_phrase_sound_as_timed_and_the_resets_
     beep_player.end_with(speaker_reset);
     sleep_ms(100);
     // On its own, in silence, many times: an on-interval of a microsecond or so
-    // would cross a sample's moment in about one reset of twenty.
+    // would cross a sample's moment in about one reset of twenty. Some are held
+    // up between their two calls, as a busy machine does now and then.
     for (int i = 0; i < 100; ++i) {
-        speaker_reset();
+        if (i % 10 == 0) {
+            beeper_on(2000);
+            sleep_ms(1);
+            beeper_off();
+        } else {
+            speaker_reset();
+        }
         sleep_ms(1);
     }
     rising_player.play(rising);
