@@ -42,7 +42,9 @@ cd "$work"
 unset COMSPEC VELKORN_SPEECH_DEVICE VELKORN_VOICE
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 export ALSA_CONFIG_PATH="$work/asound.conf"
-export LD_PRELOAD="$faketime_library" FAKETIME_TIMESTAMP_FILE="$work/clock" FAKETIME_NO_CACHE=1 \
+# The clock file is read at most once a second: read at every clock call, it
+# would hold up the program's waits and the audio thread on a busy machine.
+export LD_PRELOAD="$faketime_library" FAKETIME_TIMESTAMP_FILE="$work/clock" FAKETIME_CACHE_DURATION=1 \
     FAKETIME_DONT_FAKE_MONOTONIC=1
 sh -c 'echo \$\$ >pid; exec "\$0" "\$@"' "$velkorn" 1T text
 echo \$? >status
@@ -75,6 +77,7 @@ tmux -S "$socket" send-keys -t bench Enter
 printf 'The first line.\n' >&3
 sleep 0.5
 echo "+120" >"$work/clock"
+sleep 1.5
 melody_start=$(cpu_ns)
 printf 'The second line: the time is up here.\n' >&3
 # Space during the last phrase: the melody ends when that phrase does.
@@ -93,8 +96,10 @@ for _ in $(seq 100); do
 done
 [ -s "$work/status" ] || { echo "the program did not end on Escape" >&2; exit 1; }
 
-"$work/melody_report" "$work/melody.wav"
+status=0
+"$work/melody_report" "$work/melody.wav" || status=$?
 awk -v m="$melody_cpu" -v p="$prompt_cpu" 'BEGIN {
     printf "processor time while the melody played: %.1f ms\n", m / 1e6
     printf "processor time during 10 s at the continue prompt: %.3f ms\n", p / 1e6
 }'
+exit "$status"

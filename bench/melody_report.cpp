@@ -58,8 +58,12 @@ int main(int argc, char** argv)
         const note* phrase = p % 2 == 0 ? rising : falling;
         const sound_run& run = runs[p];
         if (run.tones.size() != 4 || run.irregular_half_cycles != 0) {
-            std::printf("%6zu: %zu tones, %d irregular half-cycles: not a phrase of the melody\n", p + 1,
-                        run.tones.size(), run.irregular_half_cycles);
+            if (as_expected) {
+                std::printf("%6zu: not a phrase of the melody (%zu sounds in all), %d irregular "
+                            "half-cycles, tones:\n", p + 1, runs.size(), run.irregular_half_cycles);
+                for (const tone& t : run.tones)
+                    std::printf("         %.3f to %.3f ms, %.2f Hz\n", t.start_ms, t.end_ms, t.hz);
+            }
             as_expected = false;
             continue;
         }
