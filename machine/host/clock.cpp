@@ -44,7 +44,20 @@ void wait_ms(uint16_t ms)
         base = nanoseconds(last_deadline);
     last_deadline = from_nanoseconds(base + static_cast<long long>(ms) * 1'000'000);
     chained = true;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &last_deadline, nullptr) == EINTR) {
+    for (;;) {
+        int failed = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &last_deadline, nullptr);
+        if (failed != 0 && failed != EINTR) {
+            // A clock shifter (libfaketime, in the time-up tests) refuses absolute
+            // sleeps: sleep what is left of the wait instead.
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            long long left = nanoseconds(last_deadline) - nanoseconds(now);
+            if (left <= 0)
+                return;
+            timespec span = from_nanoseconds(left);
+            failed = clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr);
+        }
+        if (failed == 0)
+            return;
         check_signals();
         view_after_continue();
     }
