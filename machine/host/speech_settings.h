@@ -61,3 +61,5 @@ inline constexpr int voice_cue_ms = 360;
 inline constexpr double plain_cue_first_hz = 1318.5;
 inline constexpr double plain_cue_second_hz = 987.8;
 inline constexpr int plain_cue_note_ms = 110;
+// A breath between the cue and the next paragraph's first words.
+inline constexpr int rest_after_cue_ms = 250;

@@ -1,0 +1,7 @@
+// The voice's worker thread and its queue: shared by the reading-aloud files.
+#pragma once
+
+#include "machine/host/speech_engine.h"
+
+// Starts the worker that makes and queues the sound of what is shown.
+void voice_start(const engine_settings& settings);
