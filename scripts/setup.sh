@@ -19,6 +19,7 @@ packages=(
     libclang-rt-14-dev    # libFuzzer and the sanitizer runtimes for clang
     dpkg-dev              # dpkg-shlibdeps: the .deb's library dependencies
     man-db                # checking the installed man page
+    time                  # peak memory of a run in the fault tests
 )
 if [ -n "${VELKORN_SETUP_EXTRA:-}" ]; then
     # shellcheck disable=SC2206
