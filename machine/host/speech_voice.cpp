@@ -155,8 +155,23 @@ bool caught_up_locked(voice_state& v)
     return v.items.empty() && !v.making && audio_clips_pending() == 0;
 }
 
+// The worker starts with the first thing to say, so that a start-up that ends
+// early leaves no thread behind. Signals go to the program's thread, whose
+// waits act on them.
+void start_worker()
+{
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    worker = new std::thread(work);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 void queue_item(voice_item item)
 {
+    if (worker == nullptr)
+        start_worker();
     voice_state& v = shared();
     {
         std::lock_guard<std::mutex> hold(v.lock);
@@ -225,13 +240,6 @@ void wait_for_voice(condition ready)
 void voice_start(const engine_settings& settings)
 {
     engine = settings;
-    // Signals go to the program's thread, whose waits act on them.
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    worker = new std::thread(work);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void speech_stream_bytes(const byte* bytes, size_t count)

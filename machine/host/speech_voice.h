@@ -3,5 +3,6 @@
 
 #include "machine/host/speech_engine.h"
 
-// Starts the worker that makes and queues the sound of what is shown.
+// Keeps the engine's settings for the worker that makes and queues the sound of
+// what is shown.
 void voice_start(const engine_settings& settings);
