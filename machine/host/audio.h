@@ -18,7 +18,7 @@ inline constexpr int64_t ns_per_second = 1'000'000'000;
 // An on-interval shorter than this is no tone but a reset of the beeper (on and at
 // once off, as speaker_reset does), and makes no sound even when the program was
 // held up between the two calls. No tone the program plays is nearly this short.
-inline constexpr int64_t shortest_tone_ns = 2'000'000;
+inline constexpr int64_t shortest_tone_ns = 5'000'000;
 
 // Small enough that a tone starts about 10 ms after beeper_on, large enough that
 // a busy machine rarely lets it run dry.

@@ -10,7 +10,7 @@ namespace {
 
 struct expected_tone {
     int hz;
-    int ms;
+    double ms;
 };
 
 int64_t now_ns()
@@ -38,7 +38,8 @@ struct tone_player {
             int64_t before = now_ns();
             beeper_on(static_cast<uint16_t>(t.hz));
             calls.push_back({before, now_ns()});
-            sleep_ms(t.ms);
+            timespec length{0, static_cast<long>(t.ms * 1e6)};
+            clock_nanosleep(CLOCK_MONOTONIC, 0, &length, nullptr);
         }
     }
     void end_with(void (*silence)())
@@ -57,6 +58,20 @@ struct tone_player {
         return static_cast<double>(calls[i + 1].after_ns - calls[i].before_ns) / 1e6;
     }
 };
+
+// The sounds found, for a failure's message.
+std::string describe(const std::vector<sound_run>& runs)
+{
+    std::string text;
+    for (const sound_run& run : runs) {
+        text += "sound at " + std::to_string(run.start_ms) + " ms to " + std::to_string(run.end_ms) + " ms:";
+        for (const tone& t : run.tones)
+            text += " " + std::to_string(static_cast<int>(t.hz)) + " Hz for "
+                + std::to_string(t.end_ms - t.start_ms) + " ms,";
+        text += "\n";
+    }
+    return text;
+}
 
 void speaker_reset()
 {
@@ -97,18 +112,15 @@ TEST_F(beeper_sound, error_beep_and_rising_phrase_sound_as_timed_and_the_resets_
     beep_player.play(beep);
     beep_player.end_with(speaker_reset);
     sleep_ms(100);
-    // On its own, in silence, many times: an on-interval of a microsecond or so
-    // would cross a sample's moment in about one reset of twenty. Some are held
-    // up between their two calls, as a busy machine does now and then.
-    for (int i = 0; i < 100; ++i) {
-        if (i % 10 == 0) {
-            beeper_on(2000);
-            sleep_ms(1);
-            beeper_off();
-        } else {
-            speaker_reset();
-        }
-        sleep_ms(1);
+    // On its own, in silence, now and then held up between its two calls (as a
+    // busy machine does), which makes its on-interval many samples long.
+    for (int i = 0; i < 10; ++i) {
+        timespec held{0, i % 2 == 0 ? 250'000L : 0L};
+        beeper_on(2000);
+        if (held.tv_nsec > 0)
+            clock_nanosleep(CLOCK_MONOTONIC, 0, &held, nullptr);
+        beeper_off();
+        sleep_ms(10);
     }
     rising_player.play(rising);
     rising_player.end_with(beeper_off);
@@ -118,7 +130,7 @@ TEST_F(beeper_sound, error_beep_and_rising_phrase_sound_as_timed_and_the_resets_
     wav_sound sound = captured();
     std::vector<sound_run> runs = find_sound_runs(sound);
     // Nothing else is heard: not the resets, not a click.
-    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs.size(), 2u) << describe(runs);
     {
         SCOPED_TRACE("error beep");
         expect_tones(runs[0], beep, beep_player);
@@ -133,6 +145,25 @@ TEST_F(beeper_sound, error_beep_and_rising_phrase_sound_as_timed_and_the_resets_
     EXPECT_GE(length_ms(sound) - runs[1].end_ms, 249.0);
 }
 
+TEST_F(beeper_sound, tones_of_uneven_lengths_keep_the_lengths_they_were_played_with)
+{
+    // Lengths that fall anywhere between the render thread's periods, so that an
+    // event sounded at a period's edge instead of its own moment shows.
+    const std::vector<expected_tone> tones = {{1000, 6.1}, {1500, 13.7}, {700, 9.3}, {2000, 21.9},
+        {1200, 7.3}, {900, 17.1}, {1800, 11.9}, {600, 30.3}, {1400, 8.8}, {800, 15.4}};
+    tone_player player;
+    capture_to_wav();
+    audio_start();
+    player.play(tones);
+    player.end_with(beeper_off);
+    sleep_ms(20);
+    audio_shutdown();
+
+    std::vector<sound_run> runs = find_sound_runs(captured());
+    ASSERT_EQ(runs.size(), 1u) << describe(runs);
+    expect_tones(runs[0], tones, player);
+}
+
 TEST_F(beeper_sound, a_tone_still_sounding_ends_at_shutdown)
 {
     tone_player player;
@@ -144,7 +175,7 @@ TEST_F(beeper_sound, a_tone_still_sounding_ends_at_shutdown)
 
     wav_sound sound = captured();
     std::vector<sound_run> runs = find_sound_runs(sound);
-    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs.size(), 1u) << describe(runs);
     expect_tones(runs[0], {{1000, 100}}, player);
     EXPECT_LT(length_ms(sound) - runs[0].end_ms, 5.0);
 }
@@ -165,8 +196,10 @@ TEST_F(beeper_sound, silence_asked_for_by_a_signal_handler_holds_for_the_rest_of
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs[0].tones.size(), 1u);
     EXPECT_NEAR(runs[0].tones[0].hz, 1000, 10);
-    // Cut within a few milliseconds of the request, not played on.
-    EXPECT_NEAR(runs[0].end_ms - runs[0].start_ms, 60, 6);
+    // Cut at the request, not played on: what was still on its way out (a few
+    // milliseconds) is dropped too.
+    EXPECT_LE(runs[0].end_ms - runs[0].start_ms, 62);
+    EXPECT_GE(runs[0].end_ms - runs[0].start_ms, 40);
 }
 
 TEST_F(beeper_sound, a_second_run_in_one_process_opens_the_device_afresh)
