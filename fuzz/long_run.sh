@@ -29,7 +29,7 @@ for name in "${targets[@]}"; do
     [ -f "fuzz/$name.dict" ] && options+=("-dict=fuzz/$name.dict")
     echo "== fuzz_$name for $seconds s"
     "$target" "${options[@]}" -fork="$(nproc)" -ignore_crashes=1 -max_total_time="$seconds" \
-        "$work" "fuzz/corpus/$name" 2>&1 | grep -E '^#[0-9]+: .*(DONE|cov:)|crash|ERROR|==.*SUMMARY' | tail -n 20 || true
+        "$work" "fuzz/corpus/$name" 2>&1 | grep -E '^#[0-9]+: .*cov:|crash|ERROR|SUMMARY' | tail -n 1 || true
     if [ "${VELKORN_FUZZ_MERGE:-0}" = 1 ]; then
         "$target" -merge=1 "fuzz/corpus/$name" "$work" >/dev/null 2>&1
     fi
