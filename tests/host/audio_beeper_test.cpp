@@ -1,5 +1,6 @@
 // The beeper's real sound, captured through ALSA's file plugin while the test
 // plays the program's own tone sequences with real waits.
+#include <algorithm>
 #include <cmath>
 
 #include "machine/host/host.h"
@@ -112,14 +113,18 @@ TEST_F(beeper_sound, error_beep_and_rising_phrase_sound_as_timed_and_the_resets_
     beep_player.play(beep);
     beep_player.end_with(speaker_reset);
     sleep_ms(100);
-    // On its own, in silence, now and then held up between its two calls (as a
-    // busy machine does), which makes its on-interval many samples long.
+    // On its own, in silence, and now and then held up between its two calls for
+    // a quarter of a millisecond (as a busy machine does), which makes its
+    // on-interval a dozen samples long. The hold is a busy loop: a sleep can
+    // last far longer on a loaded machine.
+    std::vector<call_time> resets;
     for (int i = 0; i < 10; ++i) {
-        timespec held{0, i % 2 == 0 ? 250'000L : 0L};
+        int64_t before = now_ns();
         beeper_on(2000);
-        if (held.tv_nsec > 0)
-            clock_nanosleep(CLOCK_MONOTONIC, 0, &held, nullptr);
+        for (int64_t until = now_ns() + (i % 3 == 0 ? 250'000 : 0); now_ns() < until;) {
+        }
         beeper_off();
+        resets.push_back({before, now_ns()});
         sleep_ms(10);
     }
     rising_player.play(rising);
@@ -128,9 +133,24 @@ TEST_F(beeper_sound, error_beep_and_rising_phrase_sound_as_timed_and_the_resets_
     audio_shutdown();
 
     wav_sound sound = captured();
-    std::vector<sound_run> runs = find_sound_runs(sound);
+    std::vector<sound_run> all_runs = find_sound_runs(sound);
+    ASSERT_FALSE(all_runs.empty());
+    // A reset that the machine held up for a millisecond or more may sound for as
+    // long as it was held, as the PC-98's would; the others must be silent.
+    auto sound_ms = [&](int64_t ns) {
+        return all_runs[0].start_ms + static_cast<double>(ns - beep_player.calls[0].before_ns) / 1e6;
+    };
+    std::vector<sound_run> runs;
+    for (const sound_run& run : all_runs) {
+        bool held_reset = std::any_of(resets.begin(), resets.end(), [&](const call_time& r) {
+            return r.after_ns - r.before_ns >= 1'000'000 && run.start_ms >= sound_ms(r.before_ns) - 1
+                && run.end_ms <= sound_ms(r.after_ns) + 1;
+        });
+        if (!held_reset)
+            runs.push_back(run);
+    }
     // Nothing else is heard: not the resets, not a click.
-    ASSERT_EQ(runs.size(), 2u) << describe(runs);
+    ASSERT_EQ(runs.size(), 2u) << describe(all_runs);
     {
         SCOPED_TRACE("error beep");
         expect_tones(runs[0], beep, beep_player);
@@ -182,23 +202,23 @@ TEST_F(beeper_sound, a_tone_still_sounding_ends_at_shutdown)
 
 TEST_F(beeper_sound, silence_asked_for_by_a_signal_handler_holds_for_the_rest_of_the_run)
 {
+    tone_player player;
     capture_to_wav();
     audio_start();
-    beeper_on(1000);
-    sleep_ms(60);
-    audio_silence_now();
+    player.play({{1000, 60}});
+    player.end_with(audio_silence_now);
     sleep_ms(40);
     beeper_on(1500);
     sleep_ms(40);
     audio_shutdown();
 
     std::vector<sound_run> runs = find_sound_runs(captured());
-    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs.size(), 1u) << describe(runs);
     ASSERT_EQ(runs[0].tones.size(), 1u);
     EXPECT_NEAR(runs[0].tones[0].hz, 1000, 10);
     // Cut at the request, not played on: what was still on its way out (a few
     // milliseconds) is dropped too.
-    EXPECT_LE(runs[0].end_ms - runs[0].start_ms, 62);
+    EXPECT_LE(runs[0].end_ms - runs[0].start_ms, player.longest_ms(0) + 0.2);
     EXPECT_GE(runs[0].end_ms - runs[0].start_ms, 40);
 }
 

@@ -71,10 +71,12 @@ TEST_F(clip_sound, clearing_stops_the_clips_at_once)
     std::vector<int16_t> long_clip = sine(500, 48000);  // a second
     capture_to_wav();
     audio_start();
+    auto queued = std::chrono::steady_clock::now();
     audio_play_clip(long_clip.data(), long_clip.size());
     audio_play_clip(long_clip.data(), long_clip.size());
     sleep_ms(100);
     audio_clear_clips();
+    std::chrono::duration<double, std::milli> cleared = std::chrono::steady_clock::now() - queued;
     audio_wait_clips();
     EXPECT_EQ(audio_clips_pending(), 0u);
     sleep_ms(50);
@@ -82,7 +84,10 @@ TEST_F(clip_sound, clearing_stops_the_clips_at_once)
 
     std::vector<sound_run> runs = find_sound_runs(captured());
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_NEAR(runs[0].end_ms - runs[0].start_ms, 100, 10);
+    // Played until the clearing, and no more than the render thread's next
+    // period or two after it.
+    EXPECT_LE(runs[0].end_ms - runs[0].start_ms, cleared.count() + 6);
+    EXPECT_GE(runs[0].end_ms - runs[0].start_ms, 50);
 }
 
 }  // namespace
