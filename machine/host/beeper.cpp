@@ -3,6 +3,7 @@
 // tone lasts exactly as long as the program waited between its calls, however
 // the render thread is scheduled.
 #include "machine/host/audio.h"
+#include "machine/host/speech.h"
 #include "machine/machine.h"
 
 namespace {
@@ -27,6 +28,7 @@ void queue_beeper_event(bool on, uint16_t hz)
 
 void beeper_on(uint16_t hz)
 {
+    speech_wait_for_voice();
     queue_beeper_event(true, hz);
 }
 

@@ -10,6 +10,7 @@
 #include "machine/common/console_model.h"
 #include "machine/common/format.h"
 #include "machine/host/host.h"
+#include "machine/host/speech.h"
 #include "machine/host/view.h"
 
 int terminal_fd = -1;
@@ -110,6 +111,8 @@ void error_print(const char* format, ...)
             length = 1;
         }
         if (error_is_terminal) {
+            if (speech_on)
+                speech_stream_bytes(reinterpret_cast<const byte*>(bytes), length);
             view_use_fd(STDERR_FILENO);
             console_write(channel_error, reinterpret_cast<const byte*>(bytes), length);
         } else {
@@ -120,10 +123,12 @@ void error_print(const char* format, ...)
     format_bytes(formatted, format, values);
     va_end(values);
     const std::string& bytes = in_text_mode(formatted);
-    if (error_is_terminal)
+    if (error_is_terminal) {
+        speech_stream(bytes);
         mirror(channel_error, STDERR_FILENO, bytes);
-    else
+    } else {
         write_all(STDERR_FILENO, bytes.data(), bytes.size());
+    }
 }
 
 void output_print(const char* format, ...)
@@ -133,14 +138,21 @@ void output_print(const char* format, ...)
     format_bytes(formatted, format, values);
     va_end(values);
     const std::string& bytes = in_text_mode(formatted);
-    if (output_is_terminal)
+    // Only what reaches the console is read aloud: a redirected stream is not
+    // shown, and the synthesizer heard nothing but the console.
+    if (output_is_terminal) {
+        speech_stream(bytes);
         mirror(channel_output, STDOUT_FILENO, bytes);
-    else
+    } else {
         collect_output(bytes);
+    }
 }
 
 void direct_print(const char* format, ...)
 {
+    // The screen is drawn once the voice has read what the streams showed
+    // before it, so a prompt comes after the line just read.
+    speech_wait_for_voice();
     va_list values;
     va_start(values, format);
     format_bytes(formatted, format, values);
@@ -158,6 +170,7 @@ void set_text_colour(int colour)
 
 void clear_window()
 {
+    speech_wait_for_voice();
     if (terminal_fd < 0)
         return;
     view_use_fd(terminal_fd);

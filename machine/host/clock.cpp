@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "machine/host/host.h"
+#include "machine/host/speech.h"
 #include "machine/host/view.h"
 
 namespace {
@@ -37,6 +38,7 @@ void wait_ms(uint16_t ms)
 {
     if (ms == 0)
         return;
+    speech_wait_for_voice();
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     long long base = nanoseconds(now);

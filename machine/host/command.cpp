@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "machine/host/host.h"
+#include "machine/host/speech.h"
 
 extern char** environ;
 
@@ -22,6 +23,7 @@ constexpr size_t longest_line = 123;
 
 int run_command(const char* line)
 {
+    speech_wait_for_voice();
     const char* processor = std::getenv("COMSPEC");
     if (processor == nullptr || std::strlen(line) > longest_line)
         return -1;

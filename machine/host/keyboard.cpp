@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "machine/host/host.h"
+#include "machine/host/speech.h"
 #include "machine/host/view.h"
 
 namespace {
@@ -182,6 +183,7 @@ int decode_key()
 
 int read_key()
 {
+    speech_wait_for_voice();
     if (decoded_key >= 0) {
         int key = decoded_key;
         decoded_key = -1;
@@ -192,12 +194,37 @@ int read_key()
 
 bool key_waiting()
 {
+    speech_wait_for_voice();
     if (decoded_key >= 0)
         return true;
     if (input_start == input_end && !fill(0))
         return false;
     decoded_key = decode_key();
     return true;
+}
+
+bool keyboard_escape_waiting()
+{
+    // What the terminal has ready goes in behind the keys already there.
+    if (input_start == input_end)
+        input_start = input_end = 0;
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    if (input_end < sizeof input && poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0) {
+        ssize_t n = read(STDIN_FILENO, input + input_end, sizeof input - input_end);
+        if (n > 0)
+            input_end += static_cast<size_t>(n);
+    }
+    if (decoded_key == escape)
+        return true;
+    for (size_t i = input_start; i < input_end; ++i) {
+        if (input[i] != escape)
+            continue;
+        // A terminal sends a key's sequence in one piece: an Escape followed by
+        // [ or O is an arrow or a function key, by anything else Alt with a key.
+        if (!keyboard_is_terminal() || i + 1 == input_end || input[i + 1] == escape)
+            return true;
+    }
+    return false;
 }
 
 bool keyboard_ask_cursor(int fd, int& row, int& column)

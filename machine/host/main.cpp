@@ -2,11 +2,13 @@
 #include <clocale>
 
 #include "machine/host/host.h"
+#include "machine/host/speech.h"
 #include "run/run.h"
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    speech_start();
     arguments_start(argc, argv);
     speech_device_start();
     signals_start();

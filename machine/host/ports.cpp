@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "machine/host/host.h"
+#include "machine/host/speech.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ uint16_t interrupt_call(int number, uint16_t ax)
     if (number != printer_bios || ax >> 8 != print_byte)
         return ax;
     byte b = static_cast<byte>(ax & 0xFF);
+    if (speech_on)
+        speech_device_byte(b);
     if (speech_fd >= 0)
         write_all(speech_fd, &b, 1);
     return static_cast<uint16_t>(printed | b);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "machine/host/host.h"
+#include "machine/host/speech.h"
 
 int signal_wake_fd = -1;
 volatile sig_atomic_t ending_signal = 0;
@@ -49,6 +50,7 @@ void on_ending_signal(int number)
         // A second one: the program is not getting there.
         terminal_restore();
         audio_silence_now();
+        speech_kill_engine();
         die_of(ending_signal);
     }
     ending_signal = number;
@@ -60,6 +62,7 @@ void on_grace_over(int)
 {
     terminal_restore();
     audio_silence_now();
+    speech_kill_engine();
     die_of(ending_signal != 0 ? ending_signal : SIGTERM);
 }
 
@@ -67,6 +70,7 @@ void on_crash(int number)
 {
     terminal_restore();
     audio_silence_now();
+    speech_kill_engine();
     die_of(number);
 }
 
