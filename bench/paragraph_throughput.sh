@@ -19,6 +19,9 @@
 # and the whole program's extra instructions per byte with the option.
 #
 #   bench/paragraph_throughput.sh [path/to/velkorn] [size-in-MB] [runs] [callgrind-size-in-MB]
+#
+# CASES="a-runs no-indent" measures only those texts; a callgrind size of 0 skips
+# callgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 velkorn=$(realpath "${1:-build/velkorn}")
@@ -60,7 +63,7 @@ make_texts() {  # BYTES SUFFIX
     repeat_to "$work/no_indent_unit.txt" "$work/no-indent$suffix.txt" "$bytes"
 }
 
-cases=(sample a-runs no-indent)
+read -r -a cases <<<"${CASES:-sample a-runs no-indent}"
 declare -A pattern=([sample]="/D。^^^" [a-runs]="/Daab" [no-indent]="/D。^　")
 
 # ----- Measuring -------------------------------------------------------------------
