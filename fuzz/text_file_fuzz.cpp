@@ -66,6 +66,9 @@ struct open_file {
 
 }  // namespace
 
+// No signals reach the fuzzer.
+void text_read_interrupted() {}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)

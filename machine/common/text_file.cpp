@@ -13,6 +13,8 @@ bool fill_buffer(text_file* file)
     ssize_t n;
     do {
         n = ::read(file->fd, file->buffer, sizeof file->buffer);
+        if (n < 0 && errno == EINTR)
+            text_read_interrupted();
     } while (n < 0 && errno == EINTR);
     if (n <= 0)
         return false;

@@ -20,3 +20,7 @@ struct text_file {
 text_file* text_file_from_fd(int fd);
 // Closes every text file still open (the end of the program).
 void close_all_text_files();
+// Called when a read was interrupted by a signal, before it is retried: the
+// machine acts on a signal that ends the run (a blocked FIFO read would otherwise
+// never notice it). Each machine defines it.
+void text_read_interrupted();

@@ -121,6 +121,11 @@ void argument_vector(int& count, byte**& args)
 
 const char* original_file_name(const byte* name)
 {
+    // By identity first: two typed names can convert to the same bytes (both
+    // with a character that became "?"), and each must open its own file.
+    for (size_t i = 1; i < converted.size(); ++i)
+        if (vector_handed_out[i] == name)
+            return typed[i].c_str();
     const char* wanted = reinterpret_cast<const char*>(name);
     for (size_t i = 1; i < converted.size(); ++i)
         if (converted[i] == wanted)

@@ -58,3 +58,8 @@ text_file* open_text(const byte* name)
     }
     return text_file_from_fd(fd);
 }
+
+void text_read_interrupted()
+{
+    check_signals();
+}

@@ -269,3 +269,6 @@ text_file* open_text(const byte* name)
     opens.push_back(sim_open{typed, fd >= 0});
     return fd < 0 ? nullptr : text_file_from_fd(fd);
 }
+
+// Nothing in the simulated machine sends signals.
+void text_read_interrupted() {}
