@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <glob.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,17 @@ std::vector<sound_span> spans_after(const std::vector<sound_span>& spans, double
         if (s.start >= t && s.end - s.start > 0.02)
             after.push_back(s);
     return after;
+}
+
+// Debian's libfaketime, wherever the machine's architecture puts it.
+std::string clock_shifter()
+{
+    glob_t found;
+    std::string path;
+    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0 && found.gl_pathc > 0)
+        path = found.gl_pathv[0];
+    globfree(&found);
+    return path;
 }
 
 class speech_program : public ::testing::Test {
@@ -198,7 +210,9 @@ TEST_F(speech_program, the_time_up_pause_comes_after_its_line_is_heard_and_escap
     // jumps with it, so the program's waits keep their length. A sanitizer's
     // runtime would rather come first, but takes the clock shifter before it.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    ASSERT_TRUE(start({"1", "feed"}, {"LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+    std::string shifter = clock_shifter();
+    ASSERT_FALSE(shifter.empty()) << "libfaketime is missing: scripts/setup.sh installs it";
+    ASSERT_TRUE(start({"1", "feed"}, {"LD_PRELOAD=" + shifter,
                                       "FAKETIME_TIMESTAMP_FILE=" + clock, "FAKETIME_NO_CACHE=1",
                                       std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "")
                                           + ":verify_asan_link_order=0"}));
