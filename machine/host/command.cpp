@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "machine/host/child_process.h"
 #include "machine/host/host.h"
 #include "machine/host/speech.h"
 
@@ -30,17 +31,7 @@ int run_command(const char* line)
     flush_standard_output();
 
     posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // The child starts with the signals as a fresh program has them: nothing
-    // blocked, and a closed pipe ends it as usual.
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    init_child_attributes(&attributes);
 
     char* arguments[] = {const_cast<char*>(processor), const_cast<char*>("/c"), const_cast<char*>(line), nullptr};
     pid_t child;

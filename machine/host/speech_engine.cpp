@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "machine/host/child_process.h"
 #include "machine/host/speech_settings.h"
 
 extern char** environ;
@@ -96,15 +97,7 @@ pid_t start_engine(const engine_settings& settings, int input, int output)
     // Its warnings (a line with nothing to say, for one) are not for the screen.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    init_child_attributes(&attributes);
 
     std::string rate_text = settings.rate;
     std::string sample_rate = std::to_string(output_rate);
