@@ -20,7 +20,7 @@ fail() {
     echo "FAIL: $*" >&2
     if [ -S "$socket" ]; then
         echo "--- the pane:" >&2
-        tmux -S "$socket" capture-pane -p -t test 2>/dev/null >&2 || true
+        tmux -S "$socket" capture-pane -p -t test >&2 2>/dev/null || true
     fi
     exit 1
 }
