@@ -53,13 +53,7 @@ program_result run_program(const std::vector<std::string>& arguments, const std:
         unsetenv("COMSPEC");
         unsetenv("VELKORN_SPEECH_DEVICE");
         setenv("LC_ALL", "C.UTF-8", 1);
-        for (const std::string& entry : environment) {
-            size_t equals = entry.find('=');
-            if (equals == std::string::npos)
-                unsetenv(entry.c_str());
-            else
-                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-        }
+        apply_environment(environment);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(VELKORN_BINARY));
         for (const std::string& a : arguments)
@@ -100,4 +94,15 @@ std::string read_whole_file(const std::string& path)
 void write_whole_file(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void apply_environment(const std::vector<std::string>& environment)
+{
+    for (const std::string& entry : environment) {
+        size_t equals = entry.find('=');
+        if (equals == std::string::npos)
+            unsetenv(entry.c_str());
+        else
+            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
 }

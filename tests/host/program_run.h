@@ -24,5 +24,7 @@ struct scratch_directory {
     std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
+// In a child about to start the program: "NAME=value" sets, a bare "NAME" unsets.
+void apply_environment(const std::vector<std::string>& environment);
 std::string read_whole_file(const std::string& path);
 void write_whole_file(const std::string& path, const std::string& bytes);

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "tests/host/program_run.h"
 #include "tests/host/wav_analysis.h"
 
 namespace {
@@ -84,13 +85,7 @@ void speech_session::start(const std::vector<std::string>& arguments, const std:
         setenv("TERM", "xterm", 1);
         setenv("VELKORN_VOICE", "jtalk", 1);
         setenv("ALSA_CONFIG_PATH", file("asound.conf").c_str(), 1);
-        for (const std::string& entry : environment) {
-            size_t equals = entry.find('=');
-            if (equals == std::string::npos)
-                unsetenv(entry.c_str());
-            else
-                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-        }
+        apply_environment(environment);
         std::vector<char*> argv{const_cast<char*>(VELKORN_BINARY)};
         for (const std::string& a : arguments)
             argv.push_back(const_cast<char*>(a.c_str()));
