@@ -16,8 +16,12 @@
 
 #include "fuzz/terminal_output_check.h"
 #include "machine/common/console_model.h"
-#include "machine/host/host.h"
-#include "machine/host/view.h"
+#include "machine/host/keyboard/keyboard.h"
+#include "machine/host/sound/sound.h"
+#include "machine/host/system/signals.h"
+#include "machine/host/terminal/channels.h"
+#include "machine/host/terminal/terminal.h"
+#include "machine/host/terminal/view.h"
 
 int terminal_fd = -1;
 

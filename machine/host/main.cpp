@@ -1,14 +1,18 @@
 // VELKORN on a Linux terminal: the host starts, then the program runs.
 #include <clocale>
 
-#include "machine/host/host.h"
-#include "machine/host/speech.h"
+#include "machine/host/sound/sound.h"
+#include "machine/host/system/arguments.h"
+#include "machine/host/system/signals.h"
+#include "machine/host/system/speech_device.h"
+#include "machine/host/terminal/channels.h"
+#include "machine/host/voice/voice.h"
 #include "run/run.h"
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    speech_start();
+    voice_start();
     arguments_start(argc, argv);
     speech_device_start();
     signals_start();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/host/host.h"
+#include "machine/host/system/arguments.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "machine/host/host.h"
+#include "machine/host/sound/sound.h"
 #include "machine/machine.h"
 #include "tests/host/audio_capture.h"
 

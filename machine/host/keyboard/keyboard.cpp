@@ -1,0 +1,298 @@
+// The keyboard, from standard input. A terminal's keys are decoded: a lone
+// Escape is 1Bh once nothing follows it for a moment, and a key the terminal sends
+// as a sequence gives the PC-98 code of that key, or one code that no prompt
+// treats as Escape, Ctrl-Z or space. A pipe or a file gives its bytes one key
+// each. The end of input, an error or a hangup ends the run at once.
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <poll.h>
+#include <unistd.h>
+
+#include "machine/host/keyboard/keyboard.h"
+#include "machine/host/sound/sound.h"
+#include "machine/host/system/signals.h"
+#include "machine/host/terminal/channels.h"
+#include "machine/host/terminal/terminal.h"
+#include "machine/host/voice/voice.h"
+#include "machine/host/terminal/view.h"
+
+namespace {
+
+constexpr int escape = 0x1B;
+// How long a lone Escape waits for the rest of a sequence; terminals send a
+// key's sequence in one piece, far faster than anyone types.
+constexpr int escape_wait_ms = 25;
+// What a sequence key with no PC-98 code of its own gives: none of Escape,
+// Ctrl-Z and space, so that no arrow or function key ends a prompt by surprise.
+constexpr int other_key = 0x00;
+// How long the terminal may take to say where its cursor stands.
+constexpr int cursor_answer_wait_ms = 300;
+
+byte input[256];  // bytes read from standard input, not yet taken
+size_t input_start = 0;
+size_t input_end = 0;
+int decoded_key = -1;  // a key decoded by key_waiting and not yet read
+bool late_cursor_answer = false;  // the cursor query went unanswered in time
+
+long long monotonic_ms()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+[[noreturn]] void end_of_input()
+{
+    exit_program(1);
+}
+
+// Makes at least one byte available, waiting at most timeout_ms (-1: for ever).
+bool fill(int timeout_ms)
+{
+    if (input_start < input_end)
+        return true;
+    long long deadline = timeout_ms < 0 ? 0 : monotonic_ms() + timeout_ms;
+    for (;;) {
+        check_signals();
+        int remaining = -1;
+        if (timeout_ms >= 0) {
+            long long left = deadline - monotonic_ms();
+            remaining = left < 0 ? 0 : static_cast<int>(left);
+        }
+        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_wake_fd, POLLIN, 0}};
+        int ready = poll(waits, signal_wake_fd >= 0 ? 2 : 1, remaining);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            end_of_input();
+        }
+        if (ready == 0)
+            return false;
+        if (signal_wake_fd >= 0 && (waits[1].revents & POLLIN) != 0) {
+            drain_signal_wakes();
+            check_signals();
+            view_after_continue();
+        }
+        if (waits[0].revents == 0)
+            continue;
+        ssize_t n = read(STDIN_FILENO, input, sizeof input);
+        if (n > 0) {
+            input_start = 0;
+            input_end = static_cast<size_t>(n);
+            return true;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        end_of_input();
+    }
+}
+
+int take()
+{
+    fill(-1);
+    return input[input_start++];
+}
+
+// The next byte if one comes within the escape wait, else -1.
+int take_soon()
+{
+    if (!fill(escape_wait_ms))
+        return -1;
+    return input[input_start++];
+}
+
+int key_of_final(int final)
+{
+    switch (final) {
+    case 'A':
+        return 0x0B;  // up
+    case 'B':
+        return 0x0A;  // down
+    case 'C':
+        return 0x0C;  // right
+    case 'D':
+        return 0x08;  // left
+    case 'H':
+        return 0x1A;  // Home, the PC-98's HOME/CLR
+    default:
+        return other_key;
+    }
+}
+
+bool is_cursor_answer(const byte* parameters, int count)
+{
+    int separators = 0;
+    for (int i = 0; i < count; ++i) {
+        if (parameters[i] == ';')
+            ++separators;
+        else if (parameters[i] < '0' || parameters[i] > '9')
+            return false;
+    }
+    return separators == 1;
+}
+
+int decode_key();
+
+// After ESC [: parameters and intermediates up to the final byte.
+int decode_control_sequence()
+{
+    byte parameters[32];
+    int count = 0;
+    for (;;) {
+        int b = take_soon();
+        if (b < 0)
+            return other_key;
+        if (b >= 0x40 && b <= 0x7E) {
+            if (b == 'R' && late_cursor_answer && is_cursor_answer(parameters, count)) {
+                late_cursor_answer = false;
+                return decode_key();
+            }
+            if (b == '~') {
+                // Home is ESC [ 1 ~ or ESC [ 7 ~ on some terminals.
+                if (count == 1 && (parameters[0] == '1' || parameters[0] == '7'))
+                    return 0x1A;
+                return other_key;
+            }
+            return key_of_final(b);
+        }
+        if (b < 0x20 || b > 0x3F)
+            return other_key;  // not a key's sequence: the bytes so far make one other key
+        if (count < static_cast<int>(sizeof parameters))
+            parameters[count++] = static_cast<byte>(b);
+    }
+}
+
+int decode_key()
+{
+    int b = take();
+    if (!keyboard_is_terminal() || b != escape)
+        return b;
+    if (!fill(escape_wait_ms))
+        return escape;
+    int next = input[input_start];
+    if (next == escape)
+        return escape;  // the second Escape is a key of its own
+    ++input_start;
+    if (next == '[')
+        return decode_control_sequence();
+    if (next == 'O') {
+        int final = take_soon();
+        return final < 0 ? other_key : key_of_final(final);
+    }
+    return other_key;  // Alt with a key
+}
+
+}  // namespace
+
+int read_key()
+{
+    voice_wait_until_heard();
+    if (decoded_key >= 0) {
+        int key = decoded_key;
+        decoded_key = -1;
+        return key;
+    }
+    return decode_key();
+}
+
+bool key_waiting()
+{
+    voice_wait_until_heard();
+    if (decoded_key >= 0)
+        return true;
+    if (input_start == input_end && !fill(0))
+        return false;
+    decoded_key = decode_key();
+    return true;
+}
+
+bool keyboard_escape_waiting()
+{
+    // What the terminal has ready goes in behind the keys already there.
+    if (input_start == input_end)
+        input_start = input_end = 0;
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    if (input_end < sizeof input && poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0) {
+        ssize_t n = read(STDIN_FILENO, input + input_end, sizeof input - input_end);
+        if (n > 0)
+            input_end += static_cast<size_t>(n);
+    }
+    if (decoded_key == escape)
+        return true;
+    for (size_t i = input_start; i < input_end; ++i) {
+        if (input[i] != escape)
+            continue;
+        // A terminal sends a key's sequence in one piece: an Escape followed by
+        // [ or O is an arrow or a function key, by anything else Alt with a key.
+        if (!keyboard_is_terminal() || i + 1 == input_end || input[i + 1] == escape)
+            return true;
+    }
+    return false;
+}
+
+bool keyboard_ask_cursor(int fd, int& row, int& column)
+{
+    write_all(fd, "\x1B[6n", 4);
+    // The answer is ESC [ row ; column R. Keys typed before it stay queued.
+    byte kept[sizeof input];
+    size_t kept_count = 0;
+    int state = 0;  // 0 keys, 1 after ESC, 2 after ESC [, then digits
+    int numbers[2] = {0, 0};
+    int which = 0;
+    byte pending[24];
+    size_t pending_count = 0;
+    bool answered = false;
+    long long deadline = monotonic_ms() + cursor_answer_wait_ms;
+    while (!answered) {
+        long long left = deadline - monotonic_ms();
+        if (left <= 0 || !fill(static_cast<int>(left)))
+            break;
+        byte b = input[input_start++];
+        bool part = (state == 0 && b == escape) || (state == 1 && b == '[') ||
+                    (state == 2 && ((b >= '0' && b <= '9') || (b == ';' && which == 0) || (b == 'R' && which == 1)));
+        if (!part) {
+            for (size_t i = 0; i < pending_count && kept_count < sizeof kept; ++i)
+                kept[kept_count++] = pending[i];
+            pending_count = 0;
+            state = 0;
+            numbers[0] = numbers[1] = 0;
+            which = 0;
+            if (b == escape) {
+                pending[pending_count++] = b;
+                state = 1;
+            } else if (kept_count < sizeof kept) {
+                kept[kept_count++] = b;
+            }
+            continue;
+        }
+        if (pending_count < sizeof pending)
+            pending[pending_count++] = b;
+        if (state < 2) {
+            ++state;
+        } else if (b == ';') {
+            which = 1;
+        } else if (b == 'R') {
+            answered = true;
+        } else if (numbers[which] < 1000) {
+            numbers[which] = numbers[which] * 10 + (b - '0');
+        }
+    }
+    if (!answered)
+        for (size_t i = 0; i < pending_count && kept_count < sizeof kept; ++i)
+            kept[kept_count++] = pending[i];
+    // What was read past the answer is still in input; the kept keys go before it.
+    size_t rest = input_end - input_start;
+    if (kept_count + rest <= sizeof input) {
+        std::memmove(input + kept_count, input + input_start, rest);
+        std::memcpy(input, kept, kept_count);
+        input_start = 0;
+        input_end = kept_count + rest;
+    }
+    late_cursor_answer = !answered;
+    if (!answered || numbers[0] < 1 || numbers[1] < 1)
+        return false;
+    row = numbers[0] - 1;
+    column = numbers[1] - 1;
+    return true;
+}

@@ -1,0 +1,11 @@
+// The keyboard: keys from a terminal or from a pipe.
+#pragma once
+
+// Asks the terminal on fd (the keyboard's own terminal) where its cursor stands:
+// 0-based row and column. Keys typed before the answer stay queued as keys.
+bool keyboard_ask_cursor(int fd, int& row, int& column);
+
+// Reads what the terminal has ready, without waiting,
+// and says whether an Escape is among the keys typed and not yet read. While
+// one is, nothing is read aloud.
+bool keyboard_escape_waiting();

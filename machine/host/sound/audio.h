@@ -1,0 +1,131 @@
+// What the host's audio files share: the queues that the program's thread fills
+// and the render thread empties, the device, and the beeper's square wave.
+// Nothing here is for the logic; it reaches the sound only through machine.h and
+// sound.h.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+inline constexpr int sample_rate = 48000;
+inline constexpr int64_t ns_per_second = 1'000'000'000;
+
+// An on-interval shorter than this is no tone but a reset of the beeper (on and at
+// once off, as speaker_reset does), and makes no sound even when the program was
+// held up between the two calls. No tone the program plays is nearly this short.
+inline constexpr int64_t shortest_tone_ns = 5'000'000;
+
+// Small enough that a tone starts about 10 ms after beeper_on, large enough that
+// a busy machine rarely lets it run dry.
+inline constexpr unsigned requested_buffer_us = 10'000;
+inline constexpr unsigned requested_period_us = 2'500;
+
+// A period is rendered this long after the time its last sample stands for, so
+// every beeper call of that time is queued, and so is an off that turns an on
+// near its end into a reset.
+inline constexpr int64_t render_guard_ns = shortest_tone_ns + 250'000;
+
+// Further behind the clock than this, the process was stopped or starved: what
+// the beeper did meanwhile is past, so the stream jumps to the present instead of
+// playing it late.
+inline constexpr int64_t longest_backlog_ns = 100'000'000;
+
+// After this much silence the render thread stops the device and sleeps until
+// something sounds again: a waiting program costs no processor time, while the
+// short rests inside the melody stay part of one continuous stream.
+inline constexpr int64_t idle_after_ns = 500'000'000;
+
+// About 15 dB below full scale: clearly heard, never harsh, and room to mix.
+inline constexpr int beeper_level = 6000;
+
+// Counter #1 of the PC-98's timer divides this clock to make the beeper's pitch.
+inline constexpr uint32_t beeper_clock_hz = 2'457'600;
+
+// CLOCK_MONOTONIC in nanoseconds: the time base of every beeper event.
+int64_t monotonic_ns();
+// Sleeps until CLOCK_MONOTONIC reaches at_ns (at once when it has).
+void sleep_until_ns(int64_t at_ns);
+
+struct beeper_event {
+    int64_t at_ns;  // CLOCK_MONOTONIC when beeper_on or beeper_off was called
+    bool on;
+    uint16_t hz;    // pitch asked for (on events only)
+};
+
+// Run-wide state between the program's thread and the render thread; every field
+// is guarded by lock. Allocated once and never freed, so that no destructor runs
+// at exit while a render thread that could not be stopped still holds it.
+struct audio_queues {
+    std::mutex lock;
+    std::condition_variable render_wake;  // the render thread sleeps here while idle
+    std::condition_variable clips_moved;  // audio_wait_clips and audio_shutdown sleep here
+    bool running = false;                 // between audio_start and audio_shutdown
+    bool stopping = false;                // audio_shutdown asked the render thread to end
+    bool render_done = false;             // the render thread has closed the device
+    std::deque<beeper_event> events;      // not yet rendered, in time order
+    std::deque<std::vector<int16_t>> clips;  // not yet fully rendered, in playing order
+    size_t clip_offset = 0;               // samples of clips.front() already rendered
+    bool clips_popped = false;            // a clip was rendered to its end, not yet written
+    bool clip_tail_writing = false;       // the last clip's end is rendered, not yet written
+    int64_t clips_heard_ns = 0;           // when the last clip written will have played
+};
+audio_queues& audio_shared();
+
+// Set by audio_silence_now, from a signal handler: no sound for the rest of the run.
+extern std::atomic<bool> audio_silenced;
+
+// The render thread's body (audio_render.cpp): renders until audio_shutdown or
+// a failure, then closes the device and sets render_done.
+void render_audio();
+
+// --- The device (audio_device.cpp); used by audio_start and the render thread ---
+
+// Opens and sets up the default playback device without blocking and without a
+// word on the terminal. False when there is none or it is unusable.
+bool device_open();
+// Frames per period and in the whole buffer (defaults when there is no device).
+size_t device_period_frames();
+size_t device_buffer_frames();
+// Gets the device ready to start again after a stop, then writes lead silence.
+void device_begin(size_t lead_frames);
+// Writes frames, blocking while the device is full; an underrun is recovered
+// silently. After a failure that cannot be recovered the device is dropped and
+// later writes go nowhere.
+void device_write(const int16_t* samples, size_t frames);
+// Frames written but not yet played, or -1 when the device cannot tell; 0 for a
+// device that takes everything at once (ALSA's null and file plugins).
+long device_delay_frames();
+// Stops at once, discarding what has not been played.
+void device_stop();
+// Plays out what is queued, then closes (the file plugin finishes its WAV then).
+void device_close(bool play_out);
+
+// --- The beeper's wave (beeper_wave.cpp) ---
+
+struct beeper_wave {
+    bool sounding = false;
+    uint16_t hz = 0;         // pitch last set, kept while silent
+    uint32_t phase = 0;      // position in the cycle, a full turn being 2^32
+    uint32_t step = 0;       // phase advance per sample at the pitch set
+};
+
+// The PC-98's pitch for hz: the counter's whole divisor of its clock.
+double beeper_pitch_hz(uint16_t hz);
+// Applies one event to the wave: a pitch change keeps the phase, so a tone goes
+// on without a break; a tone that starts from silence starts its cycle afresh.
+void beeper_apply(beeper_wave& wave, const beeper_event& event);
+// Adds frames of the wave, as it stands, to mix.
+void beeper_render(beeper_wave& wave, int32_t* mix, size_t frames);
+
+// --- Clips (audio_clips.cpp), called by the render thread with lock held ---
+
+// Adds up to frames samples of the queued clips to mix and moves past them,
+// marking clips_popped and clip_tail_writing; true when there were any.
+bool clips_mix_locked(audio_queues& q, int32_t* mix, size_t frames);
+// Drops every queued clip; the caller then wakes clips_moved.
+void clips_clear_locked(audio_queues& q);

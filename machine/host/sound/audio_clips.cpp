@@ -1,0 +1,89 @@
+// Clips of sampled sound (speech, cues) played one after another through the
+// render thread, mixed with the beeper.
+#include <algorithm>
+
+#include "machine/host/sound/audio.h"
+#include "machine/host/sound/sound.h"
+#include "machine/host/system/signals.h"
+
+namespace {
+
+size_t pending_locked(const audio_queues& q)
+{
+    return q.clips.size() + (q.clip_tail_writing ? 1 : 0);
+}
+
+}  // namespace
+
+void audio_play_clip(const int16_t* samples, size_t count)
+{
+    if (count == 0 || audio_silenced.load())
+        return;
+    audio_queues& q = audio_shared();
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        if (!q.running)
+            return;
+        q.clips.emplace_back(samples, samples + count);
+    }
+    q.render_wake.notify_one();
+}
+
+size_t audio_clips_pending()
+{
+    audio_queues& q = audio_shared();
+    std::lock_guard<std::mutex> hold(q.lock);
+    return pending_locked(q);
+}
+
+void audio_wait_clips(size_t at_most)
+{
+    audio_queues& q = audio_shared();
+    int64_t heard_ns;
+    {
+        std::unique_lock<std::mutex> hold(q.lock);
+        q.clips_moved.wait(hold, [&] { return !q.running || pending_locked(q) <= at_most; });
+        if (!q.running || at_most > 0)
+            return;
+        heard_ns = q.clips_heard_ns;
+    }
+    sleep_until_ns(heard_ns);
+}
+
+void audio_clear_clips()
+{
+    audio_queues& q = audio_shared();
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        clips_clear_locked(q);
+    }
+    q.clips_moved.notify_all();
+}
+
+bool clips_mix_locked(audio_queues& q, int32_t* mix, size_t frames)
+{
+    size_t mixed = 0;
+    while (mixed < frames && !q.clips.empty()) {
+        const std::vector<int16_t>& clip = q.clips.front();
+        size_t n = std::min(frames - mixed, clip.size() - q.clip_offset);
+        for (size_t i = 0; i < n; ++i)
+            mix[mixed + i] += clip[q.clip_offset + i];
+        mixed += n;
+        q.clip_offset += n;
+        if (q.clip_offset == clip.size()) {
+            q.clips.pop_front();
+            q.clip_offset = 0;
+            q.clips_popped = true;
+            q.clip_tail_writing = q.clips.empty();
+        }
+    }
+    return mixed > 0;
+}
+
+void clips_clear_locked(audio_queues& q)
+{
+    q.clips.clear();
+    q.clip_offset = 0;
+    q.clip_tail_writing = false;
+    q.clips_heard_ns = monotonic_ns();
+}

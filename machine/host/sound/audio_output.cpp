@@ -1,0 +1,111 @@
+// The audio output's life: opened at start, ended on every way out.
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "machine/host/sound/audio.h"
+#include "machine/host/sound/sound.h"
+#include "machine/host/system/signals.h"
+#include "machine/host/terminal/channels.h"
+
+std::atomic<bool> audio_silenced{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "audio_silence_now runs in signal handlers");
+
+audio_queues& audio_shared()
+{
+    static audio_queues* queues = new audio_queues;
+    return *queues;
+}
+
+namespace {
+
+// Longer than any play-out of the device's short buffer; a device stuck past it
+// is left behind rather than holding up the program's end.
+constexpr auto render_end_timeout = std::chrono::milliseconds(500);
+
+std::thread* render_thread = nullptr;  // never destroyed: see audio_queues
+
+// Signals go to the program's own thread, whose handlers restore the terminal;
+// the render thread never takes one, so none interrupts its writes either.
+void start_render_thread()
+{
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+        render_thread = new std::thread(render_audio);
+    } catch (const std::system_error&) {
+        render_thread = nullptr;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+}  // namespace
+
+void audio_start()
+{
+    audio_queues& q = audio_shared();
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        // A render thread left behind by a stuck device still owns the queues.
+        if (q.running || q.stopping)
+            return;
+    }
+    audio_silenced.store(false);
+    device_open();
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        q.events.clear();
+        clips_clear_locked(q);
+        q.clips_popped = false;
+        q.render_done = false;
+        q.running = true;
+    }
+    start_render_thread();
+    if (render_thread == nullptr) {
+        std::lock_guard<std::mutex> hold(q.lock);
+        q.running = false;
+        device_close(false);
+    }
+}
+
+void audio_shutdown()
+{
+    audio_queues& q = audio_shared();
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        if (!q.running)
+            return;
+        q.running = false;
+        q.stopping = true;
+        // Whatever the beeper was doing, it ends now; what it did before is heard.
+        q.events.push_back({monotonic_ns(), false, 0});
+        clips_clear_locked(q);
+    }
+    q.render_wake.notify_all();
+    q.clips_moved.notify_all();
+    bool ended;
+    {
+        std::unique_lock<std::mutex> hold(q.lock);
+        ended = q.clips_moved.wait_for(hold, render_end_timeout, [&] { return q.render_done; });
+    }
+    if (!ended) {
+        render_thread->detach();
+        render_thread = nullptr;
+        return;
+    }
+    render_thread->join();
+    delete render_thread;
+    render_thread = nullptr;
+    std::lock_guard<std::mutex> hold(q.lock);
+    q.stopping = false;
+}
+
+void audio_silence_now()
+{
+    audio_silenced.store(true);
+}

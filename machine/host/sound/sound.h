@@ -1,0 +1,37 @@
+// The host's sound: the beeper and the voice's clips through one output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Audio output: ALSA's "default" device, 16-bit mono at 48 kHz, fed by one render
+// thread that mixes the beeper (beeper_on and beeper_off of machine.h) with the
+// clips below. Never prints anything and never fails: with no usable device
+// everything is silent, and clips still take their playing time.
+//
+// Opens the device (without blocking) and starts the render thread; call once at
+// start, before anything else is shown. Again after audio_shutdown starts afresh.
+void audio_start();
+// Ends the beeper's tone at once and drops the clips, plays out the little that
+// is already queued (silence after the tone's end), stops the render thread and
+// closes the device. Normal context only; safe to call more than once.
+void audio_shutdown();
+// Silences everything at once and for the rest of the run; later beeper calls and
+// clips are ignored. Async-signal-safe: it only sets a flag the render thread
+// obeys within a few milliseconds.
+void audio_silence_now();
+
+// Clips: 16-bit mono PCM at 48 kHz (speech, cues), played in the order given,
+// each right after the one before (no gap), mixed with the beeper. Thread-safe.
+//
+// Queues a copy of count samples to play after the clips already queued.
+void audio_play_clip(const int16_t* samples, size_t count);
+// How many queued clips have not yet been fully handed to the device (the last
+// of them then plays for at most about 10 ms more).
+size_t audio_clips_pending();
+// Blocks until at most at_most clips are pending; with 0, until the last one has
+// been played out. Returns at once when audio is not running.
+void audio_wait_clips(size_t at_most = 0);
+// Drops every queued clip at once (silent within about 15 ms) and releases
+// audio_wait_clips.
+void audio_clear_clips();

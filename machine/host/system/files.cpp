@@ -1,0 +1,69 @@
+// Text files: regular files, FIFOs and character devices, opened by the bytes
+// the user typed. A directory, or anything that cannot be opened, gives none.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "machine/common/text_file.h"
+#include "machine/host/keyboard/keyboard.h"
+#include "machine/host/sound/sound.h"
+#include "machine/host/system/arguments.h"
+#include "machine/host/system/signals.h"
+#include "machine/host/terminal/terminal.h"
+
+namespace {
+
+// A FIFO stays open once opened: the program opens its first file once to check
+// it and again to show it, and closing a FIFO in between would end the stream
+// for the program writing into it.
+struct kept_fifo {
+    std::string path;
+    int fd;
+};
+std::vector<kept_fifo> kept_fifos;
+
+int open_for_reading(const char* path)
+{
+    for (const kept_fifo& fifo : kept_fifos)
+        if (fifo.path == path)
+            return fcntl(fifo.fd, F_DUPFD_CLOEXEC, 0);
+    for (;;) {
+        int fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0 || errno != EINTR)
+            return fd;
+        check_signals();
+    }
+}
+
+}  // namespace
+
+text_file* open_text(const byte* name)
+{
+    const char* path = original_file_name(name);
+    int fd = open_for_reading(path);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    if (S_ISFIFO(status.st_mode)) {
+        bool kept = false;
+        for (const kept_fifo& fifo : kept_fifos)
+            kept = kept || fifo.path == path;
+        int copy = kept ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (copy >= 0)
+            kept_fifos.push_back(kept_fifo{path, copy});
+    }
+    return text_file_from_fd(fd);
+}
+
+void text_read_interrupted()
+{
+    check_signals();
+}

@@ -1,0 +1,182 @@
+// The three console channels. A channel that is a terminal goes through the
+// console model, which the view mirrors on the terminal; one that is not gets
+// exactly the bytes the program writes, in text mode.
+#include <cerrno>
+#include <cstdarg>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "machine/common/console_model.h"
+#include "machine/common/format.h"
+#include "machine/host/keyboard/keyboard.h"
+#include "machine/host/sound/sound.h"
+#include "machine/host/system/signals.h"
+#include "machine/host/terminal/channels.h"
+#include "machine/host/terminal/terminal.h"
+#include "machine/host/voice/voice.h"
+#include "machine/host/terminal/view.h"
+
+int terminal_fd = -1;
+
+namespace {
+
+bool error_is_terminal = false;
+bool output_is_terminal = false;
+
+// Redirected standard output collects in blocks, as MS-DOS does for a file.
+constexpr size_t output_block_size = 512;
+byte output_block[output_block_size];
+size_t output_length = 0;
+
+std::string formatted;
+std::string text_mode;
+
+// Each line feed goes out as CR LF, every other byte unchanged.
+const std::string& in_text_mode(const std::string& bytes)
+{
+    text_mode.clear();
+    for (char c : bytes) {
+        if (c == '\n')
+            text_mode.push_back('\r');
+        text_mode.push_back(c);
+    }
+    return text_mode;
+}
+
+void mirror(console_channel channel, int fd, const std::string& bytes)
+{
+    view_use_fd(fd);
+    console_write(channel, reinterpret_cast<const byte*>(bytes.data()), bytes.size());
+}
+
+void collect_output(const std::string& bytes)
+{
+    for (char c : bytes) {
+        output_block[output_length++] = static_cast<byte>(c);
+        if (output_length == output_block_size)
+            flush_standard_output();
+    }
+}
+
+}  // namespace
+
+void channels_start()
+{
+    error_is_terminal = isatty(STDERR_FILENO) == 1;
+    output_is_terminal = isatty(STDOUT_FILENO) == 1;
+    terminal_fd = error_is_terminal ? STDERR_FILENO : output_is_terminal ? STDOUT_FILENO : -1;
+    terminal_mode_start();
+    view_start();
+}
+
+void write_all(int fd, const void* data, size_t length)
+{
+    const char* p = static_cast<const char*>(data);
+    while (length > 0) {
+        // The system call itself: in a process with threads (the audio's), the
+        // libc wrapper makes every write a cancellation point, which costs a tenth
+        // of the time of a one-byte write.
+        ssize_t n = syscall(SYS_write, fd, p, length);
+        if (n < 0) {
+            if (errno == EINTR) {
+                check_signals();
+                continue;
+            }
+            return;
+        }
+        p += n;
+        length -= static_cast<size_t>(n);
+    }
+    check_signals();
+}
+
+void flush_standard_output()
+{
+    if (output_length == 0)
+        return;
+    size_t length = output_length;
+    output_length = 0;
+    write_all(STDOUT_FILENO, output_block, length);
+}
+
+void error_print(const char* format, ...)
+{
+    va_list values;
+    va_start(values, format);
+    if (format[0] == '%' && format[1] == 'c' && format[2] == '\0') {
+        // One byte of a shown file: the path every byte takes, kept short.
+        char b = static_cast<char>(va_arg(values, int));
+        va_end(values);
+        char bytes[2] = {'\r', '\n'};
+        size_t length = 2;
+        if (b != '\n') {
+            bytes[0] = b;
+            length = 1;
+        }
+        if (error_is_terminal) {
+            if (voice_on)
+                voice_stream_bytes(reinterpret_cast<const byte*>(bytes), length);
+            view_use_fd(STDERR_FILENO);
+            console_write(channel_error, reinterpret_cast<const byte*>(bytes), length);
+        } else {
+            write_all(STDERR_FILENO, bytes, length);
+        }
+        return;
+    }
+    format_bytes(formatted, format, values);
+    va_end(values);
+    const std::string& bytes = in_text_mode(formatted);
+    if (error_is_terminal) {
+        voice_stream(bytes);
+        mirror(channel_error, STDERR_FILENO, bytes);
+    } else {
+        write_all(STDERR_FILENO, bytes.data(), bytes.size());
+    }
+}
+
+void output_print(const char* format, ...)
+{
+    va_list values;
+    va_start(values, format);
+    format_bytes(formatted, format, values);
+    va_end(values);
+    const std::string& bytes = in_text_mode(formatted);
+    // Only what reaches the console is read aloud: a redirected stream is not
+    // shown, and the synthesizer heard nothing but the console.
+    if (output_is_terminal) {
+        voice_stream(bytes);
+        mirror(channel_output, STDOUT_FILENO, bytes);
+    } else {
+        collect_output(bytes);
+    }
+}
+
+void direct_print(const char* format, ...)
+{
+    // The screen is drawn once the voice has read what the streams showed
+    // before it, so a prompt comes after the line just read.
+    voice_wait_until_heard();
+    va_list values;
+    va_start(values, format);
+    format_bytes(formatted, format, values);
+    va_end(values);
+    if (terminal_fd >= 0)
+        mirror(channel_direct, terminal_fd, formatted);
+    else
+        write_all(STDERR_FILENO, formatted.data(), formatted.size());
+}
+
+void set_text_colour(int colour)
+{
+    console_set_direct_colour(colour);
+}
+
+void clear_window()
+{
+    voice_wait_until_heard();
+    if (terminal_fd < 0)
+        return;
+    view_use_fd(terminal_fd);
+    console_clear_window();
+}

@@ -1,0 +1,79 @@
+// The keyboard terminal's mode: set once at start for the whole run, so keys
+// typed while a file is shown wait in the queue unseen, and restored in one place
+// on every way out.
+#include <csignal>
+#include <termios.h>
+#include <unistd.h>
+
+#include "machine/host/sound/sound.h"
+#include "machine/host/system/signals.h"
+#include "machine/host/terminal/channels.h"
+#include "machine/host/terminal/terminal.h"
+
+namespace {
+
+termios found_mode;
+termios run_mode;
+volatile sig_atomic_t mode_saved = 0;
+
+// Cursor shown and attributes normal, whatever a shown file or a signal left.
+constexpr char restore_sequence[] = "\x1B[m\x1B[?25h";
+
+termios make_run_mode(const termios& found)
+{
+    termios mode = found;
+    // Keys one at a time as they are typed, not a line after Return.
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    // No echo: a key read is never shown, and keys typed ahead stay unseen.
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    // Ctrl-V and Ctrl-O are keys, not the terminal's literal-next and discard.
+    mode.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
+    // ISIG stays on for Ctrl-C alone, so the break key ends the program at once,
+    // also while a file is shown and no key is being read. Ctrl-Z (1Ah) and
+    // Ctrl-\ are keys of the program: their signals are switched off.
+    mode.c_lflag |= ISIG;
+    mode.c_cc[VINTR] = 0x03;
+    mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+    mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+    // Ctrl-S and Ctrl-Q are keys, and the display never freezes on them.
+    mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    // Return gives 0Dh, the PC-98's code, and no byte is changed on the way in.
+    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP);
+    // A read returns as soon as one byte is there, with no timer of the terminal's.
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    // The output flags stay as found: the channels send CR LF themselves.
+    return mode;
+}
+
+}  // namespace
+
+void terminal_mode_start()
+{
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &found_mode) != 0)
+        return;
+    run_mode = make_run_mode(found_mode);
+    mode_saved = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &run_mode);
+}
+
+void terminal_mode_resume()
+{
+    if (mode_saved != 0)
+        tcsetattr(STDIN_FILENO, TCSANOW, &run_mode);
+}
+
+bool keyboard_is_terminal()
+{
+    return mode_saved != 0;
+}
+
+void terminal_restore()
+{
+    if (mode_saved != 0)
+        tcsetattr(STDIN_FILENO, TCSANOW, &found_mode);
+    if (terminal_fd >= 0) {
+        ssize_t ignored = write(terminal_fd, restore_sequence, sizeof restore_sequence - 1);
+        (void)ignored;
+    }
+}

@@ -1,0 +1,57 @@
+// Reading aloud: a stand-in for the speech synthesizer that read the PC-98's
+// console as it was written. When the user turns it on (VELKORN_VOICE=jtalk),
+// what the error stream and standard output show on the terminal is read aloud
+// by Open JTalk, and the display keeps the voice's pace: it runs at most one
+// sentence ahead, and before every wait and key read the voice catches up. The
+// speech device's paragraph frames sound a cue. Off, none of this costs more
+// than a test of voice_on.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "machine/machine.h"
+
+// Whether reading aloud is on; set by voice_start, never changed afterwards.
+extern bool voice_on;
+
+// Reads the settings (VELKORN_VOICE, VELKORN_VOICE_RATE and the engine's paths)
+// and, when reading aloud is asked for, checks the engine, its dictionary and
+// its voice and starts the worker thread. A setting that cannot be used, or a
+// part that is missing, is named in one sentence on standard error and ends the
+// program with status 1. Call first, before anything is shown.
+void voice_start();
+
+// The bytes a stream is about to show on the terminal (code page 932, in text
+// mode). Returns once the display may show them: at once, unless they begin a
+// sentence while the voice is still on the sentence before the last one shown.
+void voice_stream_bytes(const byte* bytes, size_t count);
+inline void voice_stream(const std::string& bytes)
+{
+    if (voice_on)
+        voice_stream_bytes(reinterpret_cast<const byte*>(bytes.data()), bytes.size());
+}
+
+// Returns once the voice has said everything shown so far. Call before the
+// program waits, reads a key, sounds the beeper, runs a command or draws on the
+// direct console.
+void voice_catch_up();
+inline void voice_wait_until_heard()
+{
+    if (voice_on)
+        voice_catch_up();
+}
+
+// One byte sent to the speech device (the printer BIOS's output): a complete
+// paragraph frame set sounds its cue after what is being read.
+void voice_hear_device_byte(byte b);
+
+// Silences the voice at once and drops what it was still to say; normal
+// context. Reading goes on with what is shown after.
+void voice_silence();
+// For the ways out: silences the voice and ends the worker; safe to call more
+// than once.
+void voice_shutdown();
+// Async-signal-safe: ends the engine's process at once (the audio itself is
+// silenced by audio_silence_now).
+void voice_kill_engine();

@@ -1,0 +1,318 @@
+// The voice: the program's thread cuts what is shown into sentences and hands
+// them to a worker thread, which has each one made by the engine and queued as
+// a clip of the audio output, right behind the one being heard, so the next
+// sentence is made while the one before plays. The program's thread keeps the
+// display's pace by counting the sentences heard to their end.
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "machine/host/keyboard/keyboard.h"
+#include "machine/host/sound/sound.h"
+#include "machine/host/system/signals.h"
+#include "machine/host/terminal/channels.h"
+#include "machine/host/voice/voice.h"
+#include "machine/host/voice/voice_cues.h"
+#include "machine/host/voice/voice_settings.h"
+#include "machine/host/voice/voice_text.h"
+#include "machine/host/voice/voice_worker.h"
+#include "machine/host/terminal/view.h"
+
+namespace {
+
+constexpr int rate = 48000;
+
+struct voice_item {
+    enum { words, rest, cue } kind;
+    std::string text;        // code page 932 (words)
+    int rest_ms = 0;         // silence after the words, or the whole rest
+    paragraph_cue cue_kind = paragraph_cue::none;
+    uint64_t sentence = 0;   // its number among the sentences shown (words only)
+    uint64_t generation = 0;
+};
+
+// Shared by the program's thread and the worker, guarded by lock. Never freed:
+// a way out may run while the worker is still at work.
+struct voice_state {
+    std::mutex lock;
+    std::condition_variable work;  // the worker waits here for items
+    std::deque<voice_item> items;  // shown, not yet made
+    bool making = false;           // the worker is making an item
+    bool stopping = false;
+    // Raised by each silence: an item of an older generation is dropped.
+    uint64_t generation = 0;
+    uint64_t clips_queued = 0;
+    // For each sentence made: its number, and the clips queued once it was. The
+    // sentence has been heard once that many clips have played.
+    std::deque<std::pair<uint64_t, uint64_t>> sentence_marks;
+    uint64_t sentences_heard = 0;
+};
+
+voice_state& shared()
+{
+    static voice_state* state = new voice_state;
+    return *state;
+}
+
+engine_settings engine;
+std::thread* worker = nullptr;
+std::atomic<pid_t> engine_running{0};
+// Set by a silence while an item is being made, so that the engine it is about
+// to start is ended as soon as it starts.
+std::atomic<bool> making_cancelled{false};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "voice_kill_engine runs in signal handlers");
+
+// The program's thread alone.
+voice_splitter splitter;
+frame_reader frames;
+std::vector<voice_piece> pieces;
+uint64_t sentences_shown = 0;
+bool escape_silenced = false;  // an Escape waits unread: nothing is read aloud
+
+int rest_after(sentence_end end)
+{
+    switch (end) {
+    case sentence_end::stop:
+        return rest_after_stop_ms;
+    case sentence_end::comma:
+        return rest_after_comma_ms;
+    case sentence_end::cut:
+        break;
+    }
+    return rest_after_cut_ms;
+}
+
+void add_silence(std::vector<int16_t>& samples, int ms)
+{
+    samples.insert(samples.end(), static_cast<size_t>(rate / 1000 * ms), 0);
+}
+
+std::vector<int16_t> sound_of(const voice_item& item)
+{
+    std::vector<int16_t> samples;
+    switch (item.kind) {
+    case voice_item::words:
+        samples = synthesize(engine, utf8_of_cp932(item.text), engine_running, making_cancelled);
+        if (!samples.empty())
+            add_silence(samples, item.rest_ms);
+        break;
+    case voice_item::rest:
+        add_silence(samples, item.rest_ms);
+        break;
+    case voice_item::cue:
+        samples = cue_samples(item.cue_kind);
+        add_silence(samples, rest_after_cue_ms);
+        break;
+    }
+    return samples;
+}
+
+void work()
+{
+    voice_state& v = shared();
+    for (;;) {
+        voice_item item;
+        {
+            std::unique_lock<std::mutex> hold(v.lock);
+            v.work.wait(hold, [&] { return v.stopping || !v.items.empty(); });
+            if (v.stopping)
+                return;
+            item = std::move(v.items.front());
+            v.items.pop_front();
+            v.making = true;
+            making_cancelled.store(false);
+        }
+        std::vector<int16_t> samples = sound_of(item);
+        std::lock_guard<std::mutex> hold(v.lock);
+        v.making = false;
+        if (v.stopping || item.generation != v.generation)
+            continue;
+        if (!samples.empty()) {
+            audio_play_clip(samples.data(), samples.size());
+            ++v.clips_queued;
+        }
+        if (item.kind == voice_item::words)
+            v.sentence_marks.emplace_back(item.sentence, v.clips_queued);
+    }
+}
+
+// With lock held: how many sentences have been heard to their end.
+uint64_t heard_locked(voice_state& v)
+{
+    uint64_t played = v.clips_queued - audio_clips_pending();
+    while (!v.sentence_marks.empty() && v.sentence_marks.front().second <= played) {
+        v.sentences_heard = v.sentence_marks.front().first;
+        v.sentence_marks.pop_front();
+    }
+    return v.sentences_heard;
+}
+
+bool caught_up_locked(voice_state& v)
+{
+    return v.items.empty() && !v.making && audio_clips_pending() == 0;
+}
+
+// The worker starts with the first thing to say, so that a start-up that ends
+// early leaves no thread behind. Signals go to the program's thread, whose
+// waits act on them.
+void start_worker()
+{
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    worker = new std::thread(work);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void queue_item(voice_item item)
+{
+    if (worker == nullptr)
+        start_worker();
+    voice_state& v = shared();
+    {
+        std::lock_guard<std::mutex> hold(v.lock);
+        item.generation = v.generation;
+        v.items.push_back(std::move(item));
+    }
+    v.work.notify_one();
+}
+
+void hand_over_pieces()
+{
+    for (voice_piece& p : pieces) {
+        if (escape_silenced)
+            continue;
+        voice_item item;
+        if (p.paragraph_pause) {
+            item.kind = voice_item::rest;
+            item.rest_ms = paragraph_rest_ms;
+        } else {
+            item.kind = voice_item::words;
+            item.text = std::move(p.text);
+            item.rest_ms = rest_after(p.end);
+            item.sentence = ++sentences_shown;
+        }
+        queue_item(std::move(item));
+    }
+    pieces.clear();
+}
+
+// Whether an Escape waits; on the first sight of one the voice falls silent.
+bool escape_typed()
+{
+    bool typed = keyboard_escape_waiting();
+    if (typed && !escape_silenced)
+        voice_silence();
+    escape_silenced = typed;
+    return typed;
+}
+
+// Waits until ready says so, or an Escape is typed; signals are acted on as
+// every wait of the host acts on them.
+template <typename condition>
+void wait_for_voice(condition ready)
+{
+    voice_state& v = shared();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(v.lock);
+            if (ready(v))
+                return;
+        }
+        if (escape_typed())
+            return;
+        pollfd wake{signal_wake_fd, POLLIN, 0};
+        int n = poll(&wake, signal_wake_fd >= 0 ? 1 : 0, voice_wait_poll_ms);
+        if (n > 0 && (wake.revents & POLLIN) != 0) {
+            drain_signal_wakes();
+            check_signals();
+            view_after_continue();
+        }
+    }
+}
+
+}  // namespace
+
+void voice_worker_start(const engine_settings& settings)
+{
+    engine = settings;
+}
+
+void voice_stream_bytes(const byte* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        bool starts = splitter_feed(splitter, bytes[i], pieces);
+        hand_over_pieces();
+        if (!starts || escape_typed())
+            continue;
+        // The sentence now beginning may be shown while the one before it is
+        // heard, not while the one before that still is.
+        uint64_t shown = sentences_shown;
+        wait_for_voice([&](voice_state& v) { return heard_locked(v) + 1 >= shown; });
+    }
+}
+
+void voice_catch_up()
+{
+    splitter_flush(splitter, pieces);
+    hand_over_pieces();
+    if (escape_typed())
+        return;
+    wait_for_voice([](voice_state& v) { return caught_up_locked(v); });
+}
+
+void voice_hear_device_byte(byte b)
+{
+    paragraph_cue cue = read_frame_byte(frames, b);
+    if (cue == paragraph_cue::none || !voice_on || escape_silenced)
+        return;
+    voice_item item;
+    item.kind = voice_item::cue;
+    item.cue_kind = cue;
+    queue_item(std::move(item));
+}
+
+void voice_silence()
+{
+    voice_state& v = shared();
+    {
+        std::lock_guard<std::mutex> hold(v.lock);
+        ++v.generation;
+        v.items.clear();
+        v.sentence_marks.clear();
+        v.sentences_heard = sentences_shown;
+        making_cancelled.store(true);
+        voice_kill_engine();
+        audio_clear_clips();
+    }
+}
+
+void voice_shutdown()
+{
+    if (worker == nullptr)
+        return;
+    voice_silence();
+    voice_state& v = shared();
+    {
+        std::lock_guard<std::mutex> hold(v.lock);
+        v.stopping = true;
+    }
+    v.work.notify_all();
+    worker->join();
+    delete worker;
+    worker = nullptr;
+}
+
+void voice_kill_engine()
+{
+    pid_t child = engine_running.load();
+    if (child > 0)
+        kill(child, SIGKILL);
+}

@@ -1,0 +1,123 @@
+// Turning reading aloud on: the user's settings, and the engine's parts checked
+// before anything is shown, so that a missing package is said plainly at once
+// and not found out by a silent run.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "machine/host/voice/voice.h"
+#include "machine/host/voice/voice_settings.h"
+#include "machine/host/voice/voice_worker.h"
+
+bool voice_on = false;
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& sentence)
+{
+    std::string line = "velkorn: " + sentence + "\n";
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+    std::exit(1);
+}
+
+std::string setting(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+bool is_program(const std::string& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+bool is_readable_file(const std::string& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
+// A name without a slash is looked for along PATH, as a shell would.
+std::string find_program(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return is_program(name) ? name : std::string();
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t from = 0;
+    for (;;) {
+        size_t to = dirs.find(':', from);
+        std::string dir = dirs.substr(from, to == std::string::npos ? std::string::npos : to - from);
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (is_program(candidate))
+            return candidate;
+        if (to == std::string::npos)
+            return {};
+        from = to + 1;
+    }
+}
+
+std::string one_decimal(double value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+std::string speaking_rate()
+{
+    std::string text = setting(rate_variable, "");
+    if (text.empty())
+        return one_decimal(default_rate);
+    char* end = nullptr;
+    double rate = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(rate >= slowest_rate && rate <= fastest_rate))
+        refuse(std::string(rate_variable) + " is " + text + ", but the speaking rate must be a number from "
+               + one_decimal(slowest_rate) + " to " + one_decimal(fastest_rate) + " (" + one_decimal(default_rate)
+               + " is the voice's own pace).");
+    return text;
+}
+
+engine_settings checked_settings()
+{
+    engine_settings settings;
+    std::string engine = setting(engine_variable, default_engine);
+    settings.program = find_program(engine);
+    if (settings.program.empty())
+        refuse("reading aloud needs the speech engine " + engine
+               + ", which is not installed: install the Debian package " + engine_package + ".");
+    settings.dictionary = setting(dictionary_variable, default_dictionary);
+    if (!is_readable_file(settings.dictionary + "/" + dictionary_probe_file))
+        refuse("reading aloud needs the speech engine's dictionary in " + settings.dictionary
+               + ", which is not installed: install the Debian package " + dictionary_package + ".");
+    settings.voice = setting(voice_file_variable, default_voice_file);
+    if (!is_readable_file(settings.voice))
+        refuse("reading aloud needs the voice " + settings.voice + ", which is not installed: install the Debian package "
+               + voice_package + " (in Debian's contrib component).");
+    if (!cp932_converter_present())
+        refuse("reading aloud needs the C library's code page 932 converter, which is not installed: install the "
+               "Debian package libc6 in full.");
+    settings.rate = speaking_rate();
+    return settings;
+}
+
+}  // namespace
+
+void voice_start()
+{
+    std::string voice = setting(voice_variable, "");
+    if (voice.empty())
+        return;
+    if (voice != voice_name)
+        refuse(std::string(voice_variable) + " is " + voice + ", but the only voice is " + voice_name
+               + ": set " + voice_variable + "=" + voice_name + " to read aloud, or leave it unset.");
+    engine_settings settings = checked_settings();
+    voice_on = true;
+    voice_worker_start(settings);
+}

@@ -1,0 +1,312 @@
+// Reading aloud in the built program, with the real engine: what is heard, in
+// what order with what is shown, and how it ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <glob.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "machine/host/voice/voice_cues.h"
+#include "tests/host/program_run.h"
+#include "tests/host/voice_session.h"
+
+namespace {
+
+// The start notice for 15 minutes as the engine reads it, in UTF-8.
+const std::string notice_15 = " 15ﾌﾝｺﾞﾄﾆﾖﾐｱｹﾞｦﾃｲｼｼﾏｽ ﾘﾀｰﾝｷｰﾃﾞｼﾞｯｺｰ ｴｽｹｰﾌﾟｷｰﾃﾞﾁｭｳﾀﾞﾝ";
+const std::string start_prompt = "リターンキーでスタート";
+const std::string continue_prompt = "(END = ESC)";
+
+// Sentences without commas, so that each is one stretch of sound.
+const std::vector<std::string> sentences = {"春が来た。", "花が咲いた。", "鳥が歌った。", "風が吹いた。"};
+
+std::string joined(const std::vector<std::string>& parts)
+{
+    std::string all;
+    for (const std::string& p : parts)
+        all += p;
+    return all;
+}
+
+std::string listed(const std::vector<sound_span>& spans)
+{
+    std::string text;
+    char one[64];
+    for (const sound_span& s : spans) {
+        std::snprintf(one, sizeof one, " %.3f-%.3f", s.start, s.end);
+        text += one;
+    }
+    return text;
+}
+
+// The stretches that begin after t. A click of a few samples is no speech: the
+// beeper's silent reset can give one when the clock is slowed by libfaketime.
+std::vector<sound_span> spans_after(const std::vector<sound_span>& spans, double t)
+{
+    std::vector<sound_span> after;
+    for (const sound_span& s : spans)
+        if (s.start >= t && s.end - s.start > 0.02)
+            after.push_back(s);
+    return after;
+}
+
+// Debian's libfaketime, wherever the machine's architecture puts it.
+std::string clock_shifter()
+{
+    glob_t found;
+    std::string path;
+    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0 && found.gl_pathc > 0)
+        path = found.gl_pathv[0];
+    globfree(&found);
+    return path;
+}
+
+class voice_program : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(engine_installed()) << "Open JTalk is missing: scripts/setup.sh installs it"; }
+
+    // Starts the program and waits for the start prompt; false when it never came.
+    bool start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
+    {
+        session.start(arguments, environment);
+        prompt_shown = session.when_shown(start_prompt, 30);
+        return prompt_shown > 0;
+    }
+
+    voice_session session;
+    double prompt_shown = -1;
+};
+
+TEST_F(voice_program, the_notice_is_heard_before_the_first_key_and_the_start_screen_is_not)
+{
+    std::ofstream(session.file("text.txt")) << cp932_of(joined(sentences));
+    ASSERT_TRUE(start({"15", "text.txt"}));
+    session.pause(1.5);
+    std::vector<sound_span> heard = session.sounds();
+    ASSERT_FALSE(heard.empty());
+    // All of it before the prompt: the banner and the prompt, drawn on the
+    // screen itself, add nothing to the notice's own reading.
+    double expected = engine_voice_seconds(notice_15);
+    EXPECT_NEAR(heard.back().end - heard.front().start, expected, 0.1 * expected);
+    EXPECT_LT(heard.back().end, prompt_shown);
+    session.type("\x1B");
+    EXPECT_EQ(session.wait_exit(10), 1);
+    EXPECT_EQ(session.sounds().size(), heard.size());
+}
+
+TEST_F(voice_program, a_text_is_read_sentence_by_sentence_with_the_display_one_sentence_ahead)
+{
+    std::ofstream(session.file("text.txt")) << cp932_of(joined(sentences) + "\n");
+    ASSERT_TRUE(start({"15", "text.txt"}));
+    session.pause(1);  // the notice's sound apart from the text's
+    double key = session.now();
+    session.type("\r");
+    ASSERT_EQ(session.wait_exit(60), 1);
+    std::vector<sound_span> heard = spans_after(session.sounds(), key);
+    ASSERT_EQ(heard.size(), sentences.size()) << "heard:" << listed(heard);
+    double expected = engine_voice_seconds(joined(sentences));
+    EXPECT_NEAR(heard.back().end - heard.front().start, expected, 0.15 * expected);
+    for (size_t k = 0; k < sentences.size(); ++k) {
+        double shown = session.when_shown(sentences[k], 0);
+        ASSERT_GT(shown, 0) << sentences[k];
+        // Sentence k is shown while the one before it is heard: after the one
+        // before that has ended, and before the one before it has.
+        if (k >= 2) {
+            EXPECT_GE(shown, heard[k - 2].end) << sentences[k];
+        }
+        if (k >= 1) {
+            EXPECT_LE(shown, heard[k - 1].end) << sentences[k];
+        }
+    }
+}
+
+struct cue_case {
+    const char* option;  // as typed in a UTF-8 terminal
+    paragraph_cue cue;
+    std::string frames;  // what one paragraph sends to the speech device
+};
+
+std::string voice_set_frames()
+{
+    std::string text = "bu";
+    for (int i = 0; i < 46; ++i)
+        text += "*u";
+    return "\x02\x81s2\x03\x02\x81m1\x03\x02\x81" + text + "\x03";
+}
+
+std::string plain_set_frames()
+{
+    std::string all;
+    for (int i = 0; i < 4; ++i)
+        all += "\x02\x84" "0001\x03";
+    return all;
+}
+
+// Where the cue's own samples stand in the capture, one index per time heard.
+std::vector<size_t> cue_positions(const std::vector<int16_t>& sound, const std::vector<int16_t>& cue)
+{
+    std::vector<size_t> at;
+    size_t n = 2000;
+    for (size_t i = 0; i + n <= sound.size(); ++i)
+        if (std::equal(cue.begin(), cue.begin() + static_cast<long>(n), sound.begin() + static_cast<long>(i)))
+            at.push_back(i);
+    return at;
+}
+
+TEST_F(voice_program, each_paragraph_sounds_its_cue_after_it_has_been_read)
+{
+    const cue_case cases[] = {
+        {"/D。^　", paragraph_cue::voice_set, voice_set_frames()},
+        {"/d。^　", paragraph_cue::plain_set, plain_set_frames()},
+    };
+    for (const cue_case& c : cases) {
+        SCOPED_TRACE(c.option);
+        voice_session s;
+        std::ofstream(s.file("text.txt")) << cp932_of("一つ目の段落です。\n　二つ目の段落です。\n　三つ目の段落です。\n");
+        s.start({"15", c.option, "text.txt"}, {"VELKORN_SPEECH_DEVICE=" + s.file("device")});
+        ASSERT_GT(s.when_shown(start_prompt, 30), 0);
+        s.pause(1);
+        double key = s.now();
+        s.type("\r");
+        ASSERT_EQ(s.wait_exit(60), 1);
+
+        std::vector<int16_t> sound = s.samples();
+        std::vector<int16_t> cue = cue_samples(c.cue);
+        std::vector<size_t> cues = cue_positions(sound, cue);
+        ASSERT_EQ(cues.size(), 2u) << "heard:" << listed(s.sounds(0.05));
+        std::vector<sound_span> heard = spans_after(s.sounds(0.05), key);
+        for (size_t at : cues) {
+            double from = s.sample_time(at);
+            double to = s.sample_time(at + cue.size() - 1);
+            // Speech before the cue and after it, none during it.
+            bool before = false;
+            bool after = false;
+            for (const sound_span& h : heard) {
+                if (h.end < from)
+                    before = true;
+                else if (h.start > to)
+                    after = true;
+                else
+                    EXPECT_TRUE(h.start >= from - 0.01 && h.end <= to + 0.01) << "speech over the cue";
+            }
+            EXPECT_TRUE(before && after);
+        }
+        // The frames still reach the speech device as they are.
+        EXPECT_EQ(read_whole_file(s.file("device")), c.frames + c.frames);
+    }
+}
+
+TEST_F(voice_program, the_time_up_pause_comes_after_its_line_is_heard_and_escape_ends_in_silence)
+{
+    mkfifo(session.file("feed").c_str(), 0600);
+    int feed = open(session.file("feed").c_str(), O_RDWR);
+    std::string clock = session.file("clock");
+    std::ofstream(clock) << "+0\n";
+    // The calendar clock jumps while the sound is at rest; the monotonic clock
+    // jumps with it, so the program's waits keep their length. A sanitizer's
+    // runtime would rather come first, but takes the clock shifter before it.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    std::string shifter = clock_shifter();
+    ASSERT_FALSE(shifter.empty()) << "libfaketime is missing: scripts/setup.sh installs it";
+    ASSERT_TRUE(start({"1", "feed"}, {"LD_PRELOAD=" + shifter,
+                                      "FAKETIME_TIMESTAMP_FILE=" + clock, "FAKETIME_NO_CACHE=1",
+                                      std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "")
+                                          + ":verify_asan_link_order=0"}));
+    session.type("\r");
+    std::string first = cp932_of(sentences[0] + "\n");
+    ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    ASSERT_GT(session.when_shown(sentences[0], 10), 0);
+    session.pause(4);  // heard, and the sound device idle for a while since
+    std::ofstream(clock + ".new") << "+120\n";
+    std::rename((clock + ".new").c_str(), clock.c_str());
+    double moved = session.now();
+    std::string line = cp932_of(sentences[1] + sentences[2] + "\n");
+    ASSERT_EQ(write(feed, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+
+    double paused = session.when_shown(continue_prompt, 30);
+    ASSERT_GT(paused, 0);
+    std::vector<sound_span> heard = spans_after(session.sounds(), moved);
+    ASSERT_EQ(heard.size(), 2u) << "heard:" << listed(heard);
+    EXPECT_GT(paused, heard.back().end);
+    session.pause(0.5);
+    session.type("\x1B");
+    EXPECT_EQ(session.wait_exit(10), 1);
+    EXPECT_EQ(spans_after(session.sounds(), moved).size(), 2u) << "heard:" << listed(session.sounds());
+    close(feed);
+}
+
+struct stop_case {
+    const char* what;
+    const char* key;
+    int status;
+};
+
+TEST_F(voice_program, escape_and_ctrl_c_silence_the_voice_at_once)
+{
+    const stop_case cases[] = {
+        {"Escape during the notice", "\x1B", 1},
+        {"Ctrl-C during the notice", "\x03", 128 + 2},
+    };
+    for (const stop_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        voice_session s;
+        std::ofstream(s.file("text.txt")) << cp932_of(joined(sentences));
+        s.start({"15", "text.txt"});
+        double heard_from = -1;
+        for (int i = 0; i < 3000 && heard_from < 0; ++i) {
+            std::vector<sound_span> spans = s.sounds();
+            if (!spans.empty())
+                heard_from = spans.front().start;
+            else
+                s.pause(0.01);
+        }
+        ASSERT_GT(heard_from, 0);
+        s.pause(1.0);
+        double pressed = s.now();
+        s.type(c.key);
+        EXPECT_EQ(s.wait_exit(10), c.status);
+        std::vector<sound_span> spans = s.sounds(0.05);
+        ASSERT_FALSE(spans.empty());
+        // The notice goes on for seconds more when nothing stops it.
+        EXPECT_LT(spans.back().end - pressed, 0.3);
+        EXPECT_GT(spans.back().end, pressed - 0.3);
+    }
+}
+
+struct refusal_case {
+    const char* what;
+    std::vector<std::string> environment;
+    const char* named;  // what the one sentence must name
+};
+
+TEST(voice_refusal, a_missing_part_or_a_bad_setting_is_named_before_anything_is_shown)
+{
+    const refusal_case cases[] = {
+        {"engine path", {"VELKORN_JTALK=/nonexistent/open_jtalk"}, "open-jtalk"},
+        {"engine not on PATH", {"PATH=/nonexistent"}, "open-jtalk"},
+        {"dictionary", {"VELKORN_JTALK_DICTIONARY=/nonexistent"}, "open-jtalk-mecab-naist-jdic"},
+        {"voice", {"VELKORN_JTALK_VOICE=/nonexistent/voice.htsvoice"}, "hts-voice-nitech-jp-atr503-m001"},
+        {"rate", {"VELKORN_VOICE_RATE=fast"}, "VELKORN_VOICE_RATE"},
+        {"rate out of range", {"VELKORN_VOICE_RATE=9"}, "VELKORN_VOICE_RATE"},
+        {"unknown voice", {"VELKORN_VOICE=espeak"}, "jtalk"},
+    };
+    scratch_directory dir;
+    write_whole_file(dir.file("text.txt"), "text\n");
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> environment = {"VELKORN_VOICE=jtalk"};
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        program_result r = run_program({"15", dir.file("text.txt")}, environment, "\r");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, "");
+        EXPECT_EQ(r.errors.rfind("velkorn: ", 0), 0u) << r.errors;
+        EXPECT_NE(r.errors.find(c.named), std::string::npos) << r.errors;
+        EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << r.errors;
+    }
+}
+
+}  // namespace

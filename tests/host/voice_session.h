@@ -1,0 +1,89 @@
+// The built program with reading aloud on, run on a pseudo-terminal of 80x25,
+// its sound captured through ALSA's file plugin into a FIFO. Everything it
+// shows and every period of sound is stamped with the moment it arrived, on one
+// clock, so a test can tell what was heard before what was shown.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A stretch of sound, in seconds since the program started.
+struct sound_span {
+    double start;
+    double end;
+};
+
+class voice_session {
+public:
+    // A fresh directory, with the capture's FIFO and ALSA configuration in it.
+    voice_session();
+    ~voice_session();
+    voice_session(const voice_session&) = delete;
+    voice_session& operator=(const voice_session&) = delete;
+
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+
+    // Starts the program in the directory. Environment entries are
+    // "NAME=value"; "NAME" alone removes NAME.
+    void start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
+    // Sends keys to the terminal.
+    void type(const std::string& keys);
+    // Seconds since the start.
+    double now() const;
+    // When the UTF-8 text had first all come to the terminal, waiting for it at
+    // most timeout seconds; -1 when it never came.
+    double when_shown(const std::string& text, double timeout);
+    // Waits at most timeout seconds for the program to end; its exit status then
+    // (128 + the signal that ended it), or -1 while it still runs.
+    int wait_exit(double timeout);
+    // Sleeps for seconds.
+    static void pause(double seconds);
+
+    // The stretches of sound so far; silences shorter than join are bridged.
+    std::vector<sound_span> sounds(double join = 0.3);
+    // The samples so far, and the moment each one was heard.
+    std::vector<int16_t> samples();
+    double sample_time(size_t index);
+    std::string shown();
+
+    std::string dir;
+
+private:
+    struct arrival {
+        double at;
+        size_t end;  // bytes or samples received once this had come
+    };
+    void collect();
+    void take_output(const char* bytes, size_t count);
+    double time_of_sample_locked(size_t index) const;
+
+    pid_t child = -1;
+    int terminal = -1;
+    int capture = -1;
+    int status = -1;
+    bool stopping = false;
+    int64_t start_ns = 0;
+    std::thread reader;
+    std::mutex lock;
+    std::string output;
+    std::vector<arrival> output_arrivals;
+    std::vector<int16_t> sound;
+    std::vector<arrival> sound_arrivals;
+    std::string odd_byte;
+};
+
+// Open JTalk's own reading of one line of UTF-8 text, as the program runs it:
+// the speech's length in seconds from its first loud sample to its last.
+double engine_voice_seconds(const std::string& line);
+
+// Whether the engine, dictionary and voice of a stock Debian installation are
+// there; the tests of reading aloud need them (scripts/setup.sh installs them).
+bool engine_installed();
+
+// Code page 932 of a UTF-8 text, for files and expectations written readably.
+std::string cp932_of(const std::string& utf8);
