@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <string>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -23,8 +24,11 @@ namespace {
 
 bool error_is_terminal = false;
 bool output_is_terminal = false;
+// Standard output redirected to a file or a pipe collects in blocks, as MS-DOS
+// does for a file; on any character device (a printer, a serial line, the null
+// device) each write goes out at once, as on the console.
+bool output_collected = false;
 
-// Redirected standard output collects in blocks, as MS-DOS does for a file.
 constexpr size_t output_block_size = 512;
 byte output_block[output_block_size];
 size_t output_length = 0;
@@ -65,6 +69,8 @@ void channels_start()
 {
     error_is_terminal = isatty(STDERR_FILENO) == 1;
     output_is_terminal = isatty(STDOUT_FILENO) == 1;
+    struct stat output {};
+    output_collected = !output_is_terminal && !(fstat(STDOUT_FILENO, &output) == 0 && S_ISCHR(output.st_mode));
     terminal_fd = error_is_terminal ? STDERR_FILENO : output_is_terminal ? STDOUT_FILENO : -1;
     terminal_mode_start();
     view_start();
@@ -147,8 +153,10 @@ void output_print(const char* format, ...)
     if (output_is_terminal) {
         voice_stream(bytes);
         mirror(channel_output, STDOUT_FILENO, bytes);
-    } else {
+    } else if (output_collected) {
         collect_output(bytes);
+    } else {
+        write_all(STDOUT_FILENO, bytes.data(), bytes.size());
     }
 }
 
