@@ -5,7 +5,7 @@
 #include "run/run.h"
 #include "run/run_internal.h"
 
-int16_t pattern_pos;
+int32_t pattern_pos;
 bool hold_after_match;
 
 void reset_paragraph_state()

@@ -17,7 +17,10 @@ enum : int16_t {
 };
 
 extern int16_t speech_port;
-extern int16_t pattern_pos;     // next position of the pattern to match
+// Next position of the pattern to match. A PC-98 command tail holds at most 127
+// bytes, so 16 bits always did; a Linux argument holds up to 128 KiB, and the
+// position counts in 32 bits so that it reaches the end of any pattern given.
+extern int32_t pattern_pos;
 extern bool hold_after_match;   // a one-byte pattern just matched: its run is held
 
 // Fresh detector and an unprobed device, for the start of a run.

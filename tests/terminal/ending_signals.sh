@@ -1,14 +1,17 @@
 # An ending signal while a file is being shown (the file has hidden the cursor
 # and set a colour) ends the program with the terminal as it was found: mode,
 # cursor and attributes; the program dies of that signal. SIGTERM, SIGHUP and
-# SIGQUIT are acted on where the program stands, a crash from its handler.
+# SIGQUIT are acted on where the program stands, a crash from its handler (but in
+# a sanitizer build, which leaves crashes to the sanitizer's report).
 source "$(dirname "$0")/lib/tmux.bash"
+signals=(TERM HUP QUIT)
+[ "${VELKORN_SANITIZED:-0}" = 1 ] || signals+=(SEGV)
 {
     printf '\e[>5h\e[31m'
     for i in $(seq 1 200); do printf 'line %d x\r\n' "$i"; done
 } >"$work/long.txt"
 
-for signal in TERM HUP QUIT SEGV; do
+for signal in "${signals[@]}"; do
     tm kill-server 2>/dev/null || true
     rm -f "$work/status" "$work/pid" "$work/after"
     # Each "x" gives a paragraph signal with its half-second wait: the display is slow.

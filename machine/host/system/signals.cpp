@@ -28,6 +28,13 @@ int wake_write_fd = -1;
 // Seconds an ending signal may wait for the program to act on it.
 constexpr unsigned ending_grace_seconds = 1;
 
+// A sanitizer build leaves crashes to the sanitizer, whose report says where.
+#ifdef VELKORN_SANITIZE
+constexpr bool sanitizer_reports_crashes = true;
+#else
+constexpr bool sanitizer_reports_crashes = false;
+#endif
+
 void wake()
 {
     int saved = errno;
@@ -125,8 +132,9 @@ void signals_start()
     for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         handle(number, on_ending_signal, 0);
     handle(SIGALRM, on_grace_over, 0);
-    for (int number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
-        handle(number, on_crash, SA_RESETHAND | SA_NODEFER);
+    if (!sanitizer_reports_crashes)
+        for (int number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})
+            handle(number, on_crash, SA_RESETHAND | SA_NODEFER);
     handle(SIGTSTP, on_stop, SA_RESTART);
     handle(SIGCONT, on_continue, SA_RESTART);
     // Write errors on the console channels are not reported, a closed pipe included.
