@@ -116,14 +116,17 @@ bool directory_entry(std::string_view name, bool pattern, char out[11])
         std::string_view field = fields[f];
         if (!pattern && (field.size() > widths[f] || (f == 0 && field.empty())))
             return false;
+        bool second_byte = false;
         for (size_t i = 0; i < field.size() && i < widths[f]; ++i) {
             byte b = static_cast<byte>(field[i]);
             if (pattern && b == '*') {
                 std::fill(at + i, at + widths[f], '?');
                 break;
             }
-            if (!pattern && (forbidden(b) || b == '.'))
+            // The second byte of a pair may be any value, 5Ch and 7Ch included.
+            if (!pattern && !second_byte && (forbidden(b) || b == '.'))
                 return false;
+            second_byte = !second_byte && sjis_lead(b);
             at[i] = static_cast<char>(b);
         }
         at += widths[f];

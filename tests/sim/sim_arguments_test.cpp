@@ -110,6 +110,26 @@ TEST_F(argument_vector_rules, wildcards_match_as_ms_dos_names_do)
         EXPECT_EQ(arguments(c.pattern), c.found) << c.pattern;
 }
 
+TEST_F(argument_vector_rules, wildcards_find_names_whose_second_bytes_look_like_forbidden_characters)
+{
+    // ソ 83h 5Ch, ポ 83h 7Ch, 表 95h 5Ch: a backslash and a bar as second bytes.
+    const char* names[] = {"\x83\x5C.TXT", "\x83\x7C.TXT", "\x95\x5C\x83\x5C.TXT", "A\x95\x5C.TXT"};
+    for (const char* name : names)
+        sim_make_file(name, "");
+    sim_make_file("A|.TXT", "");  // a bar of its own is still no MS-DOS name
+    struct {
+        std::string pattern;
+        strings found;
+    } cases[] = {
+        {"*.TXT", {names[0], names[1], names[2], names[3]}},
+        {"??.TXT", {names[0], names[1]}},  // "?" stands for one byte, of a pair or not
+        {"???.TXT", {names[0], names[1], names[3]}},
+        {"A*.TXT", {names[3]}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(arguments(c.pattern), c.found) << c.pattern;
+}
+
 TEST_F(argument_vector_rules, argument_vector_gives_the_built_vector)
 {
     sim_build_arguments("15 /dxy A.TXT");
