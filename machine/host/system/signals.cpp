@@ -23,6 +23,7 @@ volatile sig_atomic_t ending_signal = 0;
 namespace {
 
 volatile sig_atomic_t repaint_wanted = 0;
+volatile sig_atomic_t resize_wanted = 0;
 int wake_write_fd = -1;
 
 // Seconds an ending signal may wait for the program to act on it.
@@ -109,6 +110,13 @@ void on_continue(int)
     errno = saved;
 }
 
+// The terminal changed its size: the screen is drawn again at the new size.
+void on_resize(int)
+{
+    resize_wanted = 1;
+    wake();
+}
+
 void handle(int number, void (*handler)(int), int flags)
 {
     struct sigaction action {};
@@ -137,6 +145,7 @@ void signals_start()
             handle(number, on_crash, SA_RESETHAND | SA_NODEFER);
     handle(SIGTSTP, on_stop, SA_RESTART);
     handle(SIGCONT, on_continue, SA_RESTART);
+    handle(SIGWINCH, on_resize, SA_RESTART);
     // Write errors on the console channels are not reported, a closed pipe included.
     signal(SIGPIPE, SIG_IGN);
 }
@@ -163,5 +172,13 @@ bool take_repaint_request()
     if (repaint_wanted == 0)
         return false;
     repaint_wanted = 0;
+    return true;
+}
+
+bool take_resize_request()
+{
+    if (resize_wanted == 0)
+        return false;
+    resize_wanted = 0;
     return true;
 }

@@ -23,3 +23,5 @@ inline void check_signals()
 void drain_signal_wakes();
 // Whether the program was continued after a stop since the last call.
 bool take_repaint_request();
+// Whether the terminal changed its size since the last call.
+bool take_resize_request();
