@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <locale.h>
 
+#include "machine/common/east_asian_width.h"
 #include "machine/common/sjis.h"
 
 namespace {
@@ -14,6 +15,8 @@ constexpr char32_t semi_voiced_mark = 0x309A;  // combining semi-voiced sound ma
 // has long used for a missing kanji; a half-width cell gets the replacement character.
 constexpr char32_t missing_wide = 0x3013;
 constexpr char32_t missing_narrow = 0xFFFD;
+// What a PC-98 draws for a code its font leaves empty: a blank of the cell's width.
+constexpr char32_t blank_wide = 0x3000;
 
 // The ANK font's glyphs for the bytes that are not plain ASCII (0 where the byte
 // is ASCII or a JIS X 0201 katakana, which follow by rule).
@@ -34,7 +37,7 @@ constexpr char32_t graphic_glyphs_80[0x20] = {
 constexpr char32_t graphic_glyphs_e0[0x20] = {
     0x2550, 0x255E, 0x256A, 0x2561, 0x25E2, 0x25E3, 0x25E5, 0x25E4,  // ═╞╪╡◢◣◥◤
     0x2660, 0x2665, 0x2666, 0x2663, 0x25CF, 0x25CB, 0x2571, 0x2572,  // ♠♥♦♣●○╱╲
-    0x2573, 0x5186, 0x5E74, 0x6708, 0x65E5, 0x6642, 0x5206, 0x79D2,  // ╳円年月日時分秒
+    0x2573, 0x5186, 0x5E74, 0x6708, 0x65E5, 0x6642, 0x5206, 0x79D2,  // ╳円年月日時分秒 (narrowed below)
     ' ',    ' ',    ' ',    ' ',    '\\',   ' ',    ' ',    ' ',     // F8-FF
 };
 
@@ -57,6 +60,31 @@ constexpr voiced_kana row_85_voiced[26] = {
     {0xFF8D, voiced_mark}, {0xFF8D, semi_voiced_mark}, {0xFF8E, voiced_mark},
     {0xFF8E, semi_voiced_mark},                                                // ﾊﾞﾊﾟ-ﾎﾞﾎﾟ
     {0xFF73, voiced_mark},                                                     // ｳﾞ
+};
+
+// Row 86h around its half-width box drawing: 8641h-8642h, then 8690h-869Eh.
+constexpr char32_t row_86_quotes[2] = {0x201D, 0x201E};  // ” „
+constexpr char32_t row_86_brackets[15] = {
+    0x2019, 0x00A8, 0x2018, 0x201C, 0x3014, 0x3015, 0x3008, 0x3009,  // ’¨‘“〔〕〈〉
+    0x300A, 0x300B, 0x300E, 0x300F, 0x3010, 0x3011, 0x2012,          // 《》『』【】‒
+};
+
+// Characters the PC-98 draws in one column that Unicode has only wide, each with
+// the nearest one that every terminal draws narrow: the kana by the half-width
+// kana of their sound, the brackets by narrow brackets of the same shape, and
+// the date and time kanji by the yen sign and the unit letters of dates and
+// durations (Y M D, h m s).
+struct narrow_form {
+    char32_t wide;
+    char32_t narrow;
+};
+constexpr narrow_form narrow_forms[] = {
+    {0x30F0, 0xFF72}, {0x30F1, 0xFF74}, {0x30EE, 0xFF9C}, {0x30F5, 0xFF76}, {0x30F6, 0xFF79},  // ヰヱヮヵヶ: ｲｴﾜｶｹ
+    {0x3014, 0x2772}, {0x3015, 0x2773}, {0x3008, 0x27E8}, {0x3009, 0x27E9},  // 〔〕〈〉: ❲❳⟨⟩
+    {0x300A, 0x27EA}, {0x300B, 0x27EB}, {0x300E, 0xFF62}, {0x300F, 0xFF63},  // 《》『』: ⟪⟫｢｣
+    {0x3010, 0x2997}, {0x3011, 0x2998},                                      // 【】: ⦗⦘
+    {0x5186, 0x00A5}, {0x5E74, 'Y'}, {0x6708, 'M'}, {0x65E5, 'D'},          // 円年月日
+    {0x6642, 'h'}, {0x5206, 'm'}, {0x79D2, 's'},                             // 時分秒
 };
 
 constexpr int lead_rows = 60;  // 81h-9Fh and E0h-FCh
@@ -100,14 +128,27 @@ uint8_t terminal_columns(locale_t utf8, char32_t c)
     return width == 2 ? 2 : 1;
 }
 
-glyph make(locale_t utf8, char32_t c, char32_t mark = 0)
+// The glyph of c in a cell of pc98_columns; a wide character in a one-column
+// cell becomes its narrow form.
+glyph make(locale_t utf8, char32_t c, int pc98_columns, char32_t mark = 0)
 {
-    return glyph{c, mark, terminal_columns(utf8, c), false};
+    uint8_t columns = terminal_columns(utf8, c);
+    if (pc98_columns == 1 && columns == 2) {
+        char32_t narrow = missing_narrow;
+        for (const narrow_form& f : narrow_forms)
+            if (f.wide == c)
+                narrow = f.narrow;
+        c = narrow;
+        columns = terminal_columns(utf8, c);
+    }
+    return glyph{c, mark, columns, static_cast<uint8_t>(pc98_columns), east_asian_ambiguous(c), false};
 }
 
-glyph missing(int pc98_columns)
+glyph missing(locale_t utf8, int pc98_columns)
 {
-    return pc98_columns == 2 ? glyph{missing_wide, 0, 2, true} : glyph{missing_narrow, 0, 1, true};
+    glyph g = make(utf8, pc98_columns == 2 ? missing_wide : missing_narrow, pc98_columns);
+    g.replacement = true;
+    return g;
 }
 
 char32_t single_character(int code)
@@ -134,41 +175,48 @@ glyph row_85(locale_t utf8, int trail)
 {
     int i = trail_index(trail);
     if (trail < 0x40 || trail == 0x7F || trail > 0xFC)
-        return missing(1);
+        return missing(utf8, 1);
     if (i < 94) {
         int ascii = 0x21 + i;
         if (ascii == 0x5C)
-            return make(utf8, 0x00A5);
+            return make(utf8, 0x00A5, 1);
         if (ascii == 0x7E)
-            return make(utf8, 0x203E);  // overline
-        return make(utf8, static_cast<char32_t>(ascii));
+            return make(utf8, 0x203E, 1);  // overline
+        return make(utf8, static_cast<char32_t>(ascii), 1);
     }
     if (i < 94 + 63)
-        return make(utf8, static_cast<char32_t>(0xFF61 + i - 94));
+        return make(utf8, static_cast<char32_t>(0xFF61 + i - 94), 1);
     if (i < 94 + 63 + 5)
-        return make(utf8, row_85_kana[i - 94 - 63]);
+        return make(utf8, row_85_kana[i - 94 - 63], 1);
     const voiced_kana& v = row_85_voiced[i - 94 - 63 - 5];
-    return make(utf8, v.base, v.mark);
+    return make(utf8, v.base, 1, v.mark);
 }
 
-// Row 86h: box drawing, first half-width (8643h-868Fh), then full-width (86A2h-86EDh).
+// Row 86h: half-width quotes, box drawing (8643h-868Fh), brackets and a dash;
+// then full-width box drawing (86A2h-86EDh) between codes the font leaves blank.
 glyph row_86(locale_t utf8, int trail)
 {
     int columns = sjis_pair_columns(0x86, static_cast<byte>(trail));
+    if (trail < 0x40 || trail == 0x7F || trail > 0xFC)
+        return missing(utf8, columns);
     if (trail == 0x40)
-        return glyph{' ', 0, 1, false};  // the no-break space, shown as the blank it is
-    if (trail >= 0x43 && trail <= 0x8F && trail != 0x7F)
-        return make(utf8, static_cast<char32_t>(0x2500 + trail_index(trail) - trail_index(0x43)));
+        return make(utf8, ' ', 1);  // the no-break space, shown as the blank it is
+    if (trail <= 0x42)
+        return make(utf8, row_86_quotes[trail - 0x41], 1);
+    if (trail <= 0x8F)
+        return make(utf8, static_cast<char32_t>(0x2500 + trail_index(trail) - trail_index(0x43)), 1);
+    if (trail <= 0x9E)
+        return make(utf8, row_86_brackets[trail - 0x90], 1);
     if (trail >= 0xA2 && trail <= 0xED)
-        return make(utf8, static_cast<char32_t>(0x2500 + trail - 0xA2));
-    return missing(columns);
+        return make(utf8, static_cast<char32_t>(0x2500 + trail - 0xA2), 2);
+    return make(utf8, blank_wide, 2);
 }
 
 glyph from_code_page(iconv_t cp932, locale_t utf8, int lead, int trail)
 {
     int columns = sjis_pair_columns(static_cast<byte>(lead), static_cast<byte>(trail));
     if (cp932 == reinterpret_cast<iconv_t>(-1))
-        return missing(columns);
+        return missing(utf8, columns);
     char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     char32_t out[2] = {};
     char* in_p = in;
@@ -178,11 +226,11 @@ glyph from_code_page(iconv_t cp932, locale_t utf8, int lead, int trail)
     iconv(cp932, nullptr, nullptr, nullptr, nullptr);
     size_t done = iconv(cp932, &in_p, &in_left, &out_p, &out_left);
     if (done == static_cast<size_t>(-1) || in_left != 0 || out_left != sizeof out - sizeof out[0])
-        return missing(columns);
+        return missing(utf8, columns);
     // The user-defined rows come back as private-use characters no font shows.
     if (is_control(out[0]) || is_private_use(out[0]))
-        return missing(columns);
-    return make(utf8, out[0]);
+        return missing(utf8, columns);
+    return make(utf8, out[0], columns);
 }
 
 const glyph_tables& tables()
@@ -191,7 +239,7 @@ const glyph_tables& tables()
         auto* t = new glyph_tables{};
         locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
         for (int code = 0; code < 256; ++code)
-            t->singles[code] = make(utf8, single_character(code));
+            t->singles[code] = make(utf8, single_character(code), 1);
         iconv_t cp932 = iconv_open("UTF-32LE", "CP932");
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!sjis_lead(static_cast<byte>(lead)))
