@@ -12,6 +12,7 @@
 
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/sound/sound.h"
+#include "machine/host/system/messages.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/system/speech_device.h"
 #include "machine/host/terminal/channels.h"
@@ -29,13 +30,7 @@ int speech_fd = -1;
 
 [[noreturn]] void cannot_open(const char* name, const char* reason)
 {
-    std::string message = "velkorn: cannot open the speech device ";
-    message += name;
-    message += ": ";
-    message += reason;
-    message += "\n";
-    write_all(STDERR_FILENO, message.data(), message.size());
-    std::exit(1);
+    refuse_to_start(std::string("cannot open the speech device ") + name + ": " + reason);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "machine/host/system/messages.h"
 #include "machine/host/voice/voice.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_worker.h"
@@ -19,10 +20,7 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& sentence)
 {
-    std::string line = "velkorn: " + sentence + "\n";
-    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-    (void)ignored;
-    std::exit(1);
+    refuse_to_start(sentence);
 }
 
 std::string setting(const char* name, const char* fallback)
