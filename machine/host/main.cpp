@@ -1,5 +1,8 @@
 // VELKORN on a Linux terminal: the host starts, then the program runs.
+#include <cerrno>
 #include <clocale>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/arguments.h"
@@ -9,8 +12,28 @@
 #include "machine/host/voice/voice.h"
 #include "run/run.h"
 
+namespace {
+
+// Descriptors 0 to 2 that the program was started without are opened on the
+// null device, so that nothing it opens later (the speech device, the sound
+// card, a text) becomes a console channel and receives the screen's bytes.
+// Without a null device there is no safe place for them, and nowhere to say so.
+void open_missing_standard_fds()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // The lowest free descriptor: this one, as those below it are open.
+        if (open("/dev/null", O_RDWR | O_NOCTTY) != fd)
+            _exit(1);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    open_missing_standard_fds();
     std::setlocale(LC_ALL, "");
     voice_start();
     arguments_start(argc, argv);
