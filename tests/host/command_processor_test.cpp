@@ -1,7 +1,9 @@
 // The command processor: COMSPEC's program, started without a shell.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "tests/host/program_run.h"
 
@@ -30,6 +32,64 @@ TEST(command_processor, one_that_cannot_be_started_does_not_stop_the_run)
     program_result r = run_program({"15", "/da", "text.txt"}, {"COMSPEC=" + dir.file("missing")}, "\r", dir.path);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("a\r\nb\r\n\x1B[>5l"), std::string::npos);
+}
+
+TEST(command_processor, what_it_reads_and_writes_never_touches_the_console_channels)
+{
+    scratch_directory dir;
+    write_whole_file(dir.file("text.txt"), "a\nb\n");
+    // It tries to talk on both channels and to take the keys still waiting.
+    write_whole_file(dir.file("processor"),
+                     "#!/bin/sh\necho LEAKED\necho LEAKED >&2\ncat >>\"$LOG\"\necho done >>\"$LOG\"\n");
+    chmod(dir.file("processor").c_str(), 0755);
+    program_result r = run_program({"15", "/da", "text.txt"},
+                                   {"COMSPEC=" + dir.file("processor"), "LOG=" + dir.file("log")}, "\rkeys", dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output.find("LEAKED"), std::string::npos) << r.output;
+    EXPECT_EQ(r.errors.find("LEAKED"), std::string::npos) << r.errors;
+    EXPECT_EQ(read_whole_file(dir.file("log")), "done\n") << "the processor read the keyboard's keys";
+    EXPECT_NE(r.errors.find("a\r\nb\r\n\x1B[>5l"), std::string::npos);
+}
+
+// A COMSPEC without a slash is looked for along PATH; a program of that name in
+// the current directory (the text's folder) is never run, not even for an empty
+// or relative element of PATH, which a shell would take from there.
+TEST(command_processor, a_name_without_a_slash_is_found_along_path_and_never_in_the_current_directory)
+{
+    struct path_case {
+        std::string path;      // PATH, with "BIN" for the folder that holds a processor
+        std::string which;     // the processor that runs, or "" for none
+    };
+    const std::vector<path_case> cases = {
+        {"BIN", "bin"},
+        {"/nonexistent:BIN", "bin"},
+        {":BIN", "bin"},
+        {"BIN:", "bin"},
+        {".:BIN", "bin"},
+        {"", ""},
+        {":", ""},
+        {".", ""},
+        {"/nonexistent", ""},
+    };
+    for (const path_case& c : cases) {
+        scratch_directory dir;
+        write_whole_file(dir.file("text.txt"), "a\nb\n");
+        mkdir(dir.file("bin").c_str(), 0755);
+        for (const std::string& where : {std::string("bin"), std::string("cwd")}) {
+            std::string file = where == "bin" ? dir.file("bin/processor") : dir.file("processor");
+            write_whole_file(file, "#!/bin/sh\nprintf '" + where + " [%s][%s]' \"$1\" \"$2\" >>\"$LOG\"\n");
+            chmod(file.c_str(), 0755);
+        }
+        std::string path = c.path;
+        for (size_t at = path.find("BIN"); at != std::string::npos; at = path.find("BIN"))
+            path.replace(at, 3, dir.file("bin"));
+        program_result r = run_program({"15", "/da", "text.txt"},
+                                       {"COMSPEC=processor", "PATH=" + path, "LOG=" + dir.file("log")}, "\r", dir.path);
+        EXPECT_EQ(r.status, 1) << "PATH=" << c.path;
+        std::string expected = c.which.empty() ? "" : c.which + " [/c][echo abcde>nul]";
+        EXPECT_EQ(read_whole_file(dir.file("log")), expected) << "PATH=" << c.path;
+        EXPECT_NE(r.errors.find("a\r\nb\r\n\x1B[>5l"), std::string::npos) << "PATH=" << c.path;
+    }
 }
 
 }  // namespace

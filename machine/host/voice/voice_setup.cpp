@@ -10,6 +10,7 @@
 #include <string>
 
 #include "machine/host/system/messages.h"
+#include "machine/host/system/program_path.h"
 #include "machine/host/voice/voice.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_worker.h"
@@ -29,36 +30,10 @@ std::string setting(const char* name, const char* fallback)
     return value != nullptr && *value != '\0' ? value : fallback;
 }
 
-bool is_program(const std::string& path)
-{
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
 bool is_readable_file(const std::string& path)
 {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), R_OK) == 0;
-}
-
-// A name without a slash is looked for along PATH, as a shell would.
-std::string find_program(const std::string& name)
-{
-    if (name.find('/') != std::string::npos)
-        return is_program(name) ? name : std::string();
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t from = 0;
-    for (;;) {
-        size_t to = dirs.find(':', from);
-        std::string dir = dirs.substr(from, to == std::string::npos ? std::string::npos : to - from);
-        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
-        if (is_program(candidate))
-            return candidate;
-        if (to == std::string::npos)
-            return {};
-        from = to + 1;
-    }
 }
 
 std::string one_decimal(double value)
