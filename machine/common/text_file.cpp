@@ -12,7 +12,9 @@ bool fill_buffer(text_file* file)
 {
     ssize_t n;
     do {
-        n = ::read(file->fd, file->buffer, sizeof file->buffer);
+        n = file->converter != nullptr
+                ? file->converter->read(file->converter, file->fd, file->buffer, sizeof file->buffer)
+                : ::read(file->fd, file->buffer, sizeof file->buffer);
         if (n < 0 && errno == EINTR)
             text_read_interrupted();
     } while (n < 0 && errno == EINTR);
@@ -69,6 +71,8 @@ void close_text(text_file* file)
             break;
         }
     }
+    if (file->converter != nullptr)
+        file->converter->end(file->converter);
     ::close(file->fd);
     delete file;
 }

@@ -2,9 +2,22 @@
 // return dropped, the first 1Ah ends the data, and nothing else changed.
 #pragma once
 
+#include <sys/types.h>
+
 #include "machine/machine.h"
 
 constexpr int text_buffer_size = 512;
+
+// What a machine may put between a file and the reading rules: the rules then
+// apply to the bytes it hands out (the host turns text in other encodings into
+// code page 932 here, so a carriage return or a 1Ah acts as in a Shift-JIS file).
+struct text_converter {
+    // Fills buffer with up to size bytes read from fd: as read(2), the count, 0
+    // at the end, or -1 with errno (EINTR: called again after the signal).
+    ssize_t (*read)(text_converter* self, int fd, byte* buffer, size_t size);
+    // Frees it (close_text).
+    void (*end)(text_converter* self);
+};
 
 struct text_file {
     int fd;
@@ -13,6 +26,7 @@ struct text_file {
     int position;  // next byte of buffer to hand out
     bool ended;    // end of file, the first 1Ah or a read error was met
     text_file* next_open;  // the list of files still open, for exit_program
+    text_converter* converter;  // null: the file's own bytes
 };
 
 // Takes over fd (open for reading) as a text file; null when there is no memory

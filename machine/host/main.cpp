@@ -8,6 +8,7 @@
 #include "machine/host/system/arguments.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/system/speech_device.h"
+#include "machine/host/system/text_encoding.h"
 #include "machine/host/terminal/channels.h"
 #include "machine/host/voice/voice.h"
 #include "run/run.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "");
     voice_start();
     arguments_start(argc, argv);
+    text_encoding_start();
     speech_device_start();
     signals_start();
     audio_start();

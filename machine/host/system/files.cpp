@@ -1,5 +1,6 @@
 // Text files: regular files, FIFOs and character devices, opened by the bytes
 // the user typed. A directory, or anything that cannot be opened, gives none.
+// Text in another encoding than code page 932 is converted as it is read.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/arguments.h"
 #include "machine/host/system/signals.h"
+#include "machine/host/system/text_encoding.h"
 #include "machine/host/terminal/terminal.h"
 
 namespace {
@@ -60,7 +62,10 @@ text_file* open_text(const byte* name)
         if (copy >= 0)
             kept_fifos.push_back(kept_fifo{path, copy});
     }
-    return text_file_from_fd(fd);
+    text_file* file = text_file_from_fd(fd);
+    if (file != nullptr)
+        convert_text_file(file);
+    return file;
 }
 
 void text_read_interrupted()

@@ -1,0 +1,183 @@
+// Text files in UTF-8, EUC-JP and ISO-2022-JP read as code page 932, and
+// Shift-JIS files read as they are: the encoding found, and the bytes that
+// the host's open_text and read_byte hand the program.
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <sys/stat.h>
+#include <thread>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "machine/host/system/text_encoding.h"
+#include "tests/host/program_run.h"
+
+namespace {
+
+// A short passage of Japanese prose, in UTF-8.
+const std::string prose =
+    "　吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で"
+    "ニャーニャー泣いていた事だけは記憶している。吾輩はここで始めて人間というものを見た。\n";
+
+// text (UTF-8) in another encoding, by iconv.
+std::string encoded(const std::string& text, const char* encoding)
+{
+    iconv_t to = iconv_open(encoding, "UTF-8");
+    EXPECT_NE(to, reinterpret_cast<iconv_t>(-1)) << encoding;
+    std::string out(text.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t in_left = text.size();
+    char* o = out.data();
+    size_t out_left = out.size();
+    EXPECT_NE(iconv(to, &in, &in_left, &o, &out_left), static_cast<size_t>(-1)) << encoding;
+    iconv(to, nullptr, nullptr, &o, &out_left);
+    iconv_close(to);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+std::string sjis(const std::string& text)
+{
+    return encoded(text, "CP932");
+}
+
+std::string detected(const std::string& sample, bool at_start = true)
+{
+    return detect_text_encoding(reinterpret_cast<const byte*>(sample.data()), sample.size(), at_start);
+}
+
+// What the program reads of the file at path.
+std::string read_text(const std::string& path)
+{
+    text_file* file = open_text(reinterpret_cast<const byte*>(path.c_str()));
+    EXPECT_NE(file, nullptr) << path;
+    std::string out;
+    for (int b; (b = read_byte(file)) >= 0;)
+        out.push_back(static_cast<char>(b));
+    close_text(file);
+    return out;
+}
+
+TEST(text_encoding, each_encoding_is_told_and_shift_jis_is_never_converted)
+{
+    struct row {
+        std::string sample;
+        std::string found;
+    };
+    const std::string kana_only = sjis("ﾌﾝｺﾞﾄﾆﾖﾐｱｹﾞｦﾃｲｼｼﾏｽ ﾘﾀｰﾝｷｰﾃﾞｼﾞｯｺｰ ｴｽｹｰﾌﾟｷｰﾃﾞﾁｭｳﾀﾞﾝ");  // valid EUC-JP too
+    for (const row& r : {
+             row{prose, "UTF-8"},
+             row{"\xEF\xBB\xBF" "A", "UTF-8"},  // a byte order mark says it all
+             row{encoded(prose, "EUC-JP"), "EUC-JP-MS"},
+             row{encoded(prose, "ISO-2022-JP"), "ISO-2022-JP-2"},
+             row{sjis(prose), ""},
+             row{kana_only, ""},
+             row{sjis("┌─┐①髙") + "\x85\x40\x86\xA2", ""},  // NEC and IBM rows, PC-98 rows 85h and 86h
+             row{"plain ASCII\n", ""},
+             row{"\xFF\xFE\x00", ""},  // cannot be told
+         })
+        EXPECT_EQ(detected(r.sample), r.found) << r.sample;
+    // A byte order mark counts only at the start of the text.
+    EXPECT_EQ(detected("\xEF\xBB\xBF\x82\xA0\x82\xA2", false), "");
+}
+
+TEST(text_encoding, converted_files_read_as_their_shift_jis_form_under_the_same_rules)
+{
+    scratch_directory dir;
+    // A carriage return anywhere is dropped and the first 1Ah ends the text, in
+    // every encoding alike; what follows the 1Ah is never shown.
+    const std::string text = prose + "二行目\r\r\nの終わり。\x1A見えない";
+    const std::string expected = sjis(prose + "二行目\nの終わり。");
+    for (const char* encoding : {"UTF-8", "EUC-JP", "ISO-2022-JP", "CP932"}) {
+        write_whole_file(dir.file("text.txt"), encoded(text, encoding));
+        EXPECT_EQ(read_text(dir.file("text.txt")), expected) << encoding;
+    }
+    write_whole_file(dir.file("bom.txt"), "\xEF\xBB\xBF" + text);
+    EXPECT_EQ(read_text(dir.file("bom.txt")), expected);
+}
+
+TEST(text_encoding, characters_without_a_shift_jis_form_show_as_a_geta_mark)
+{
+    scratch_directory dir;
+    // After the sample the encoding was judged on, an invalid byte shows too.
+    std::string long_prose;
+    while (long_prose.size() < text_encoding_sample_size + 1000)
+        long_prose += prose;
+    write_whole_file(dir.file("text.txt"), prose + "café 😀 a\u00A0b か\u3099\n" + long_prose + "\xFF" + "終");
+    EXPECT_EQ(read_text(dir.file("text.txt")),
+              sjis(prose + "caf〓 〓 a b か゛\n" + long_prose + "〓終"));  // no-break space as a space
+}
+
+TEST(text_encoding, the_ibm_rows_become_the_pc98s_nec_selected_rows)
+{
+    scratch_directory dir;
+    write_whole_file(dir.file("text.txt"), prose + "髙ⅰ①");
+    // 髙 and ⅰ: FBFCh and FA40h in code page 932, EEE0h and EEEFh on the PC-98.
+    EXPECT_EQ(read_text(dir.file("text.txt")), sjis(prose) + "\xEE\xE0\xEE\xEF\x87\x40");
+}
+
+TEST(text_encoding, a_long_ascii_start_does_not_hide_the_encoding_that_follows)
+{
+    scratch_directory dir;
+    std::string ascii_start(200 * 1024, 'a');
+    for (size_t i = 79; i < ascii_start.size(); i += 80)
+        ascii_start[i] = '\n';
+    write_whole_file(dir.file("text.txt"), ascii_start + prose);
+    EXPECT_EQ(read_text(dir.file("text.txt")), ascii_start + sjis(prose));
+}
+
+TEST(text_encoding, a_fifo_is_judged_on_its_first_block_that_is_not_ascii)
+{
+    scratch_directory dir;
+    std::string path = dir.file("fifo");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::thread writer([&] {
+        int fd = ::open(path.c_str(), O_WRONLY);
+        std::string first = "Chapter 1\n";
+        std::string second = encoded(prose, "EUC-JP");
+        EXPECT_EQ(::write(fd, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        usleep(100 * 1000);
+        EXPECT_EQ(::write(fd, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+        ::close(fd);
+    });
+    std::string read = read_text(path);
+    writer.join();
+    EXPECT_EQ(read, "Chapter 1\n" + sjis(prose));
+}
+
+TEST(text_encoding, velkorn_file_encoding_names_the_encoding_of_every_file)
+{
+    scratch_directory dir;
+    write_whole_file(dir.file("short.txt"), encoded("漢字\n", "EUC-JP"));  // too short to be told
+    write_whole_file(dir.file("prose.txt"), prose);
+    struct row {
+        std::string setting;
+        std::string file;
+        std::string shown;
+    };
+    for (const row& r : {row{"euc-jp", "short.txt", sjis("漢字\r\n")},
+                         row{"SHIFT_JIS", "prose.txt", [] {  // named code page 932: as it is
+                                 std::string crlf = prose;
+                                 crlf.insert(crlf.size() - 1, "\r");
+                                 return crlf;
+                             }()},
+                         row{"", "short.txt", encoded("漢字\r\n", "EUC-JP")}}) {
+        program_result p = run_program({"15", dir.file(r.file)}, {"VELKORN_FILE_ENCODING=" + r.setting}, "\r");
+        EXPECT_EQ(p.status, 1);
+        EXPECT_NE(p.errors.find(r.shown + "\x1B[>5l\x1B[>1l"), std::string::npos) << r.setting;
+    }
+}
+
+TEST(text_encoding, an_unusable_velkorn_file_encoding_is_refused_before_anything_is_shown)
+{
+    scratch_directory dir;
+    write_whole_file(dir.file("text.txt"), "A\n");
+    program_result p = run_program({"15", dir.file("text.txt")}, {"VELKORN_FILE_ENCODING=UTF-9\x1B]2;x\x07"}, "\r");
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.errors,
+              "velkorn: VELKORN_FILE_ENCODING names no encoding that can be read here: \"UTF-9\\x1B]2;x\\x07\" "
+              "(iconv -l lists them)\n");
+    EXPECT_EQ(p.output, "");
+}
+
+}  // namespace
