@@ -6,6 +6,7 @@
 
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/arguments.h"
+#include "machine/host/system/program_end.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/system/speech_device.h"
 #include "machine/host/system/text_encoding.h"
@@ -35,6 +36,7 @@ void open_missing_standard_fds()
 int main(int argc, char** argv)
 {
     open_missing_standard_fds();
+    set_program_end(finish);
     std::setlocale(LC_ALL, "");
     voice_start();
     arguments_start(argc, argv);

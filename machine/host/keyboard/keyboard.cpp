@@ -2,7 +2,8 @@
 // Escape is 1Bh once nothing follows it for a moment, and a key the terminal sends
 // as a sequence gives the PC-98 code of that key, or one code that no prompt
 // treats as Escape, Ctrl-Z or space. A pipe or a file gives its bytes one key
-// each. The end of input, an error or a hangup ends the run at once.
+// each. The end of input, an error or a hangup ends the run at once, through
+// the program's own end.
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@
 
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/sound/sound.h"
+#include "machine/host/system/program_end.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/terminal/channels.h"
 #include "machine/host/terminal/terminal.h"
@@ -42,9 +44,10 @@ long long monotonic_ms()
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// No key can come any more: the run ends as the program itself ends it.
 [[noreturn]] void end_of_input()
 {
-    exit_program(1);
+    end_as_program();
 }
 
 // Makes at least one byte available, waiting at most timeout_ms (-1: for ever).

@@ -1,0 +1,21 @@
+#include "machine/host/system/program_end.h"
+
+#include "machine/machine.h"
+
+namespace {
+
+void (*program_end)() = nullptr;
+
+}  // namespace
+
+void set_program_end(void (*end)())
+{
+    program_end = end;
+}
+
+void end_as_program()
+{
+    if (program_end != nullptr)
+        program_end();
+    exit_program(1);
+}
