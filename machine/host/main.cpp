@@ -6,6 +6,7 @@
 
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/arguments.h"
+#include "machine/host/system/help.h"
 #include "machine/host/system/program_end.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/system/speech_device.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     open_missing_standard_fds();
     set_program_end(finish);
     std::setlocale(LC_ALL, "");
+    answer_help_or_version(argc, argv);
     voice_start();
     arguments_start(argc, argv);
     text_encoding_start();
