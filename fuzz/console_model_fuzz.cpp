@@ -57,8 +57,8 @@ void check_cursor()
     check(console.row >= 0 && console.row <= console_scroll_bottom());
     check(console.column >= 0 && console.column < screen_columns);
     check(!console.wrap_pending || console.column == screen_columns - 1);
-    check(console.parameter_count >= 0 && console.parameter_count <= sequence_capacity);
-    check(console.stream_lead == -1 || sjis_lead(static_cast<byte>(console.stream_lead)));
+    check(console.stream.parameter_count >= 0 && console.stream.parameter_count <= sequence_capacity);
+    check(console.stream.lead == -1 || sjis_lead(static_cast<byte>(console.stream.lead)));
     check(console.direct_lead == -1 || sjis_lead(static_cast<byte>(console.direct_lead)));
 }
 

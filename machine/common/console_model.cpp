@@ -10,7 +10,6 @@ namespace {
 
 constexpr int last_column = screen_columns - 1;
 constexpr int last_row = screen_rows - 1;
-constexpr byte escape = 0x1B;
 
 // Colour numbers of set_text_colour (B G R bits) as the attribute's G R B index.
 constexpr byte text_colour_index[8] = {0, 1, 4, 5, 2, 3, 6, 7};
@@ -198,21 +197,8 @@ void stream_glyph(uint16_t code, int width)
     }
 }
 
-void stream_text(byte b)
-{
-    if (console.stream_lead >= 0) {
-        byte lead = static_cast<byte>(console.stream_lead);
-        console.stream_lead = -1;
-        stream_glyph(static_cast<uint16_t>(lead << 8 | b), sjis_pair_columns(lead, b));
-    } else if (console.kanji_mode && sjis_lead(b)) {
-        console.stream_lead = b;
-    } else {
-        stream_glyph(b, 1);
-    }
-}
-
 // Control bytes 00h-1Fh other than ESC. A lead byte waiting for its second byte
-// keeps waiting: the second byte is the next printable one.
+// keeps waiting (in the scanner): the second byte is the next printable one.
 void stream_control(byte b)
 {
     switch (b) {
@@ -253,37 +239,6 @@ void stream_control(byte b)
 }
 
 // ----- Escape sequences -----------------------------------------------------
-
-void begin_escape()
-{
-    console.state = parse_escape;
-    console.parameter_count = 0;
-}
-
-void begin_string(bool ends_at_bell)
-{
-    console.state = parse_string;
-    console.string_ends_at_bell = ends_at_bell;
-}
-
-// Keeps a parameter or intermediate byte; a sequence too long to keep is
-// swallowed up to its end.
-void collect(byte b)
-{
-    if (console.parameter_count == sequence_capacity) {
-        console.state = parse_csi_ignore;
-        return;
-    }
-    console.parameters[console.parameter_count++] = b;
-}
-
-bool has_intermediate()
-{
-    for (int i = 0; i < console.parameter_count; ++i)
-        if (console.parameters[i] < 0x30)
-            return true;
-    return false;
-}
 
 void set_function_key_line(bool shown)
 {
@@ -403,10 +358,10 @@ void private_mode(byte final, const int* values, int count)
 
 void control_sequence(byte final)
 {
-    if (has_intermediate())
+    if (scanner_has_intermediate(console.stream))
         return;
-    const byte* p = console.parameters;
-    const byte* end = p + console.parameter_count;
+    const byte* p = console.stream.parameters;
+    const byte* end = p + console.stream.parameter_count;
     byte marker = 0;
     if (p != end && *p >= 0x3C)
         marker = *p++;
@@ -482,34 +437,15 @@ void control_sequence(byte final)
     }
 }
 
+// The designations ESC ) 0 and ESC ) 3 act in the scanner; the others with an
+// intermediate mean nothing here.
 void escape_sequence(byte final)
 {
-    console.state = parse_ground;
-    if (console.parameter_count > 0) {
-        if (console.parameter_count == 1 && console.parameters[0] == ')') {
-            if (final == '3')
-                console.kanji_mode = false;
-            else if (final == '0')
-                console.kanji_mode = true;
-        }
+    if (console.stream.parameter_count > 0)
         return;
-    }
     switch (final) {
-    case '[':
-        console.state = parse_csi;
-        console.parameter_count = 0;
-        break;
-    case ']':
-        begin_string(true);
-        break;
-    case 'P':
-    case 'X':
-    case '^':
-    case '_':
-        begin_string(false);
-        break;
-    case '=':
-        console.state = parse_locate_row;
+    case '*':
+        clear_text_area();
         break;
     case 'D':
         line_feed();
@@ -525,89 +461,29 @@ void escape_sequence(byte final)
     }
 }
 
-void stream_byte(byte b);
-
-// A byte 80h-FFh cannot belong to a sequence: the sequence is dropped and the byte
-// is taken as text.
-void abandon_sequence(byte b)
-{
-    console.state = parse_ground;
-    stream_byte(b);
-}
-
 void stream_byte(byte b)
 {
-    switch (console.state) {
-    case parse_ground:
-        if (b == escape)
-            begin_escape();
-        else if (b < 0x20)
-            stream_control(b);
+    scan_report r = scan_byte(console.stream, b);
+    switch (r.event) {
+    case scan_event::none:
+        break;
+    case scan_event::character:
+        if (r.code > 0xFF)
+            stream_glyph(r.code, sjis_pair_columns(static_cast<byte>(r.code >> 8), static_cast<byte>(r.code)));
         else
-            stream_text(b);
+            stream_glyph(r.code, 1);
         break;
-    case parse_escape:
-        if (b == escape)
-            begin_escape();
-        else if (b < 0x20)
-            stream_control(b);
-        else if (b == '*' && console.parameter_count == 0) {
-            console.state = parse_ground;
-            clear_text_area();
-        } else if (b < 0x30)
-            collect(b);
-        else if (b < 0x7F)
-            escape_sequence(b);
-        else if (b >= 0x80)
-            abandon_sequence(b);
+    case scan_event::control:
+        stream_control(static_cast<byte>(r.code));
         break;
-    case parse_csi:
-        if (b == escape)
-            begin_escape();
-        else if (b < 0x20)
-            stream_control(b);
-        else if (b < 0x30)
-            collect(b);
-        else if (b < 0x40) {
-            if (has_intermediate())
-                console.state = parse_csi_ignore;
-            else
-                collect(b);
-        } else if (b < 0x7F) {
-            console.state = parse_ground;
-            control_sequence(b);
-        } else if (b >= 0x80)
-            abandon_sequence(b);
+    case scan_event::escape_sequence:
+        escape_sequence(static_cast<byte>(r.code));
         break;
-    case parse_csi_ignore:
-        if (b == escape)
-            begin_escape();
-        else if (b < 0x20)
-            stream_control(b);
-        else if (b >= 0x40 && b < 0x7F)
-            console.state = parse_ground;
-        else if (b >= 0x80)
-            abandon_sequence(b);
+    case scan_event::control_sequence:
+        control_sequence(static_cast<byte>(r.code));
         break;
-    case parse_locate_row:
-        console.locate_row = b - 0x20;
-        console.state = parse_locate_column;
-        break;
-    case parse_locate_column:
-        console.state = parse_ground;
-        locate(console.locate_row, b - 0x20);
-        break;
-    case parse_string:
-        if (b == escape)
-            console.state = parse_string_escape;
-        else if (b == 0x07 && console.string_ends_at_bell)
-            console.state = parse_ground;
-        break;
-    case parse_string_escape:
-        if (b == '\\')
-            console.state = parse_ground;
-        else if (b != escape)
-            console.state = parse_string;
+    case scan_event::locate:
+        locate(console.stream.locate_row, console.stream.locate_column);
         break;
     }
 }
@@ -680,9 +556,7 @@ void console_reset(byte start_attribute, int row, int column)
     console.clear_attribute = start_attribute;
     console.cursor_shown = true;
     console.function_key_line = true;
-    console.kanji_mode = true;
-    console.state = parse_ground;
-    console.stream_lead = -1;
+    scanner_reset(console.stream);
     console.direct_lead = -1;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine/common/escape_scanner.h"
 #include "machine/machine.h"
 
 constexpr int screen_columns = 80;
@@ -33,21 +34,6 @@ struct screen_cell {
 
 enum console_channel { channel_error, channel_output, channel_direct };
 
-// Escape-sequence parser states (ECMA-48), shared by the two streams since both
-// reach the same console device.
-enum parse_state : byte {
-    parse_ground,
-    parse_escape,        // after ESC, collecting intermediates
-    parse_csi,           // after ESC [, collecting parameters and intermediates
-    parse_csi_ignore,    // malformed CSI: swallowed up to its final byte
-    parse_locate_row,    // ESC = : next byte is the row
-    parse_locate_column, // ESC = row : next byte is the column
-    parse_string,        // OSC, DCS, APC, PM, SOS body: swallowed up to ST (or BEL)
-    parse_string_escape, // ESC seen inside a string
-};
-
-constexpr int sequence_capacity = 64;
-
 struct console_state {
     screen_cell cells[screen_rows][screen_columns];
     int row;             // cursor, 0-based
@@ -58,16 +44,9 @@ struct console_state {
     byte clear_attribute;   // blanks made by clearing and scrolling
     bool cursor_shown;
     bool function_key_line; // shown: the scroll area is rows 0-23; hidden: 0-24
-    bool kanji_mode;        // the streams pair Shift-JIS bytes (ESC ) 0); off in graph mode (ESC ) 3)
     int saved_row, saved_column;
-    // Stream parser.
-    parse_state state;
-    byte parameters[sequence_capacity]; // parameter and intermediate bytes of the sequence being parsed
-    int parameter_count;
-    bool string_ends_at_bell; // the string being swallowed is an OSC, which BEL also ends
-    int locate_row;
-    int stream_lead;     // Shift-JIS lead byte waiting for its second byte, or -1
-    int direct_lead;     // the same for the direct console
+    escape_scanner stream;  // how far the two streams' bytes have been read; kanji or graph mode
+    int direct_lead;     // a Shift-JIS lead byte the direct console holds for its second byte, or -1
 };
 
 extern console_state console;
@@ -77,7 +56,7 @@ constexpr byte blank_code = 0x20;
 
 // Fresh screen: all cells blank with start_attribute, which is also the attribute
 // of the two streams, of the direct console and of every later blank; cursor at
-// row/column, parser in ground state, function-key line shown, cursor shown,
+// row/column, scanner in ground state, function-key line shown, cursor shown,
 // kanji mode. Calls no view hook.
 void console_reset(byte start_attribute, int row, int column);
 // Feeds bytes as the console receives them from a channel. For the two streams

@@ -51,7 +51,11 @@ TEST(voice_text, cuts_sentences_and_leaves_out_what_is_not_read)
         {"hidden notice", "\x1B[16m\x1B[>5h 15\xcc\xdd\x1B[>5l\x1B[m", "[15\xcc\xdd]"},
         {"cursor position", "\x1B=!!X\x1B[2;3HY\x1B[0K", "[XY]"},
         {"designation and clear", "\x1B)3A\x1B*B", "[AB]"},
-        {"control string", "\x1B]0;title\a" "A\x1BPdata\x1B\\B", "[AB]"},
+        // The console knows no control strings: ESC ] and ESC P are two bytes, what follows is drawn.
+        {"string introducers", "\x1B]0;title\a" "A\x1BPdata\x1B\\B", "[0;titleAdataB]"},
+        // In graph mode 82h A0h are two glyphs, a block and a blank, as on the screen; then あ.
+        {"graph mode", "\x1B)3\x82\xA0\x1B)0\x82\xA0", "[\x82\xA0]"},
+        {"sequence broken by a second escape", "A\x1B[3\x1B[1mB", "[A[1mB]"},
         // A byte from 80h up cannot be part of a sequence: it is text (あ).
         {"sequence broken by text", "\x1B[1\x82\xa0", "[\x82\xa0]"},
         {"control bytes", "A\a\bB\x1e\tC\x7f", "[AB C]"},

@@ -214,44 +214,73 @@ TEST_F(console_stream, insert_and_delete_lines)
         EXPECT_EQ(sim_row_text(r), after_delete[r]) << "row " << r;
 }
 
-TEST_F(console_stream, strings_queries_and_unknown_sequences_are_swallowed_whole)
+TEST_F(console_stream, queries_and_unknown_or_malformed_sequences_are_swallowed)
 {
-    const std::string cases[] = {
-        "A\x1B]0;title\aB",
-        "A\x1B]0;title\x1B\\B",
-        "A\x1B]0;ti\x1Bxtle\aB",        // an ESC that does not end the string is swallowed with it
-        "A\x1BPq#0;1;2\x1B\\B",          // DCS
-        "A\x1B_app\aend\x1B\\B",          // BEL does not end an APC
-        "A\x1B^pm\x1B\\B",
-        "A\x1BXsos\x1B\\B",
-        "A\x1B[6nB",
-        "A\x1B[?25lB",
-        "A\x1B[1;2;3zB",
-        "A\x1B[1 qB",                    // with an intermediate
-        "A\x1B[1 5mB",                   // a parameter after an intermediate: malformed, swallowed to its end
-        "A\x1B(BB",
-        "A\x1B)3\x1B)0B",
-        "A\x1B[" + std::string(200, '1') + "mB",
+    struct {
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"A\x1B[6nB", "AB"},
+        {"A\x1B[?25lB", "AB"},
+        {"A\x1B[1;2;3zB", "AB"},             // an unknown final byte
+        {"A\x1B[1 qB", "AB"},                 // with an intermediate
+        {"A\x1B(BB", "AB"},
+        {"A\x1B)3\x1B)0B", "AB"},
+        {"A\x1B[" + std::string(200, '1') + "mB", "AB"},  // too long to keep: up to its final byte
+        // A byte out of place drops the sequence and swallows the byte after it.
+        {"A\x1B[1 5mB", "AB"},
+        {"A\x1B[1 55mB", "AmB"},
+        {"A\x1B[1>5hB", "AhB"},
+        // A second ESC is swallowed, and what follows is drawn.
+        {"A\x1B[3\x1B[31mB", "A[31mB"},
+        {"A\x1B\x1B[1mB", "A[1mB"},
+        {"A\x1B(\x1B" "DB", "ADB"},
     };
-    for (const std::string& c : cases) {
+    for (const auto& c : cases) {
         for (bool byte_by_byte : {false, true}) {
             sim_reset();
             if (byte_by_byte)
-                for (char b : c)
+                for (char b : c.bytes)
                     stream(std::string(1, b));
             else
-                stream(c);
-            EXPECT_EQ(sim_row_text(0), "AB") << c << (byte_by_byte ? " byte by byte" : "");
-            EXPECT_EQ(int{sim_attribute(0, 1)}, int{attr_normal}) << c;
+                stream(c.bytes);
+            EXPECT_EQ(sim_row_text(0), c.shown) << c.bytes << (byte_by_byte ? " byte by byte" : "");
+            EXPECT_EQ(int{sim_attribute(0, 1)}, int{attr_normal}) << c.bytes;
+            EXPECT_EQ(cursor(), "0," + std::to_string(c.shown.size())) << c.bytes;
             EXPECT_EQ(sim_keys_left(), 0u) << "queries get no answer";
         }
     }
+}
+
+// The console knows no control strings: ESC ] and ESC P, X, ^ and _ are two-byte
+// sequences it does not know, so the string's text is drawn and nothing waits
+// for a terminator.
+TEST_F(console_stream, string_introducers_are_two_byte_sequences_and_the_text_is_drawn)
+{
+    struct {
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"A\x1B]0;title\aB", "A0;titleB"},
+        {"A\x1B]0;title\x1B\\B", "A0;titleB"},
+        {"A\x1BPq#0;1;2\x1B\\B", "Aq#0;1;2B"},
+        {"A\x1B_app\aend\x1B\\B", "AappendB"},
+        {"A\x1B^pm\x1B\\B", "ApmB"},
+        {"A\x1BXsos\x1B\\B", "AsosB"},
+    };
+    for (const auto& c : cases) {
+        sim_reset();
+        stream(c.bytes);
+        EXPECT_EQ(sim_row_text(0), c.shown) << c.bytes;
+    }
 
     sim_reset();
-    stream("A\x1B]an unterminated string\r\n swallows what follows\x1B[2J");
-    stream("\r\nand more");
-    EXPECT_EQ(sim_row_text(0), "A");
-    EXPECT_EQ(cursor(), "0,1");
+    stream("A\x1B]0;an unterminated title\r\n");
+    stream("B\x1B[31mC\x1B[>5h");
+    EXPECT_EQ(sim_row_text(0), "A0;an unterminated title");
+    EXPECT_EQ(sim_row_text(1), "BC");
+    EXPECT_EQ(sim_colour(1, 1), 2) << "the sequences after it act";
+    EXPECT_FALSE(console.cursor_shown);
 }
 
 TEST_F(console_stream, byte_above_7fh_ends_a_sequence_and_is_shown)

@@ -1,24 +1,13 @@
-// Cutting the console's bytes into sentences. The escape sequences are followed
-// the way the console follows them, so that no byte of a sequence is read out
-// and no byte of text is lost to one.
+// Cutting the console's bytes into sentences. The bytes are read by the console's
+// own scanner, so that no byte of a sequence is read out, no byte of text is lost
+// to one, and a pair is a pair exactly when the screen draws one.
 #include "machine/host/voice/voice_text.h"
 
+#include "machine/common/escape_scanner.h"
 #include "machine/common/sjis.h"
 #include "machine/host/voice/voice_settings.h"
 
 namespace {
-
-constexpr byte escape = 0x1B;
-
-enum escape_states {
-    ground,
-    after_escape,    // ESC and intermediates so far
-    control,         // ESC [ and parameters so far, up to the final byte
-    locate_row,      // ESC = then a row byte and a column byte
-    locate_column,
-    string_body,     // ESC ] or ESC P and the like, up to ST (or BEL after ESC ])
-    string_escape,
-};
 
 enum character_kind {
     words,
@@ -82,7 +71,9 @@ character_kind kind_of_single(byte b)
     default:
         break;
     }
-    if (b < 0x20 || b == 0x7F || b == 0x80 || b == 0xA0 || b >= 0xFD)
+    // In graph mode a byte that would start a pair is a glyph of its own (blocks,
+    // lines, card suits); handed on alone it would pair with the next byte.
+    if (b < 0x20 || b == 0x7F || b == 0x80 || b == 0xA0 || b >= 0xFD || sjis_lead(b))
         return unread;
     return words;
 }
@@ -162,100 +153,19 @@ bool character(voice_splitter& s, const byte* bytes, size_t count, std::vector<v
 
 bool splitter_feed(voice_splitter& s, byte b, std::vector<voice_piece>& out)
 {
-    switch (s.escape_state) {
-    case ground:
-        break;
-    case after_escape:
-        if (b == escape) {
-            s.escape_intermediate = false;
-            return false;
-        }
-        if (b < 0x20) {
-            control_byte(s, b, out);
-            return false;
-        }
-        if (b >= 0x80) {
-            s.escape_state = ground;  // not a sequence after all: the byte is text
-            break;
-        }
-        if (b == 0x7F)
-            return false;
-        if (b == '*' && !s.escape_intermediate) {
-            s.escape_state = ground;  // clears the screen
-            return false;
-        }
-        if (b < 0x30) {
-            s.escape_intermediate = true;
-            return false;
-        }
-        s.escape_state = ground;
-        if (s.escape_intermediate)
-            return false;  // ESC ) 0 and the like: a designation, now complete
-        if (b == '[')
-            s.escape_state = control;
-        else if (b == '=')
-            s.escape_state = locate_row;
-        else if (b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_') {
-            s.escape_state = string_body;
-            s.string_ends_at_bell = b == ']';
-        }
-        return false;
-    case control:
-        if (b == escape) {
-            s.escape_state = after_escape;
-            s.escape_intermediate = false;
-            return false;
-        }
-        if (b < 0x20) {
-            control_byte(s, b, out);
-            return false;
-        }
-        if (b >= 0x80) {
-            s.escape_state = ground;
-            break;
-        }
-        if (b >= 0x40 && b < 0x7F)
-            s.escape_state = ground;
-        return false;
-    case locate_row:
-        s.escape_state = locate_column;
-        return false;
-    case locate_column:
-        s.escape_state = ground;
-        return false;
-    case string_body:
-        if (b == escape)
-            s.escape_state = string_escape;
-        else if (b == 0x07 && s.string_ends_at_bell)
-            s.escape_state = ground;
-        return false;
-    case string_escape:
-        if (b == '\\')
-            s.escape_state = ground;
-        else if (b != escape)
-            s.escape_state = string_body;
+    scan_report r = scan_byte(s.scanner, b);
+    if (r.event == scan_event::control) {
+        control_byte(s, static_cast<byte>(r.code), out);
         return false;
     }
-
-    if (b == escape) {
-        s.escape_state = after_escape;
-        s.escape_intermediate = false;
-        return false;
-    }
-    if (b < 0x20) {
-        control_byte(s, b, out);
-        return false;
-    }
-    if (s.lead != 0) {
-        byte pair[2] = {s.lead, b};
-        s.lead = 0;
+    if (r.event != scan_event::character)
+        return false;  // a sequence, or part of one: nothing to say
+    if (r.code > 0xFF) {
+        byte pair[2] = {static_cast<byte>(r.code >> 8), static_cast<byte>(r.code)};
         return character(s, pair, 2, out);
     }
-    if (sjis_lead(b)) {
-        s.lead = b;
-        return false;
-    }
-    return character(s, &b, 1, out);
+    byte single = static_cast<byte>(r.code);
+    return character(s, &single, 1, out);
 }
 
 void splitter_flush(voice_splitter& s, std::vector<voice_piece>& out)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/common/escape_scanner.h"
 #include "machine/machine.h"
 
 // How a sentence ends, which sets the pause after it.
@@ -24,10 +25,7 @@ struct voice_piece {
 };
 
 struct voice_splitter {
-    int escape_state = 0;   // where in an escape sequence the bytes are (0: outside)
-    bool escape_intermediate = false;  // ESC was followed by a byte 20h-2Fh
-    bool string_ends_at_bell = false;  // the control string began ESC ]
-    byte lead = 0;          // first byte of a double-byte character, waiting for its second
+    escape_scanner scanner;  // the bytes read as the console reads them, kanji or graph mode too
     std::string sentence;   // words since the last cut
     bool has_words = false;     // sentence holds something to say, not only blanks
     bool after_stop = false;    // a sentence end came; closing brackets still belong to it
