@@ -34,11 +34,6 @@ struct clip {
     bool words;
 };
 
-int rest_ms(sentence_end end)
-{
-    return end == sentence_end::stop ? rest_after_stop_ms : end == sentence_end::comma ? rest_after_comma_ms : 0;
-}
-
 std::vector<clip> clips_of(const std::string& cp932, const engine_settings& engine)
 {
     voice_splitter splitter;
@@ -57,7 +52,7 @@ std::vector<clip> clips_of(const std::string& cp932, const engine_settings& engi
         c.words = !p.paragraph_pause;
         if (c.words)
             c.samples = synthesize(engine, utf8_of_cp932(p.text), running, cancelled);
-        int rest = c.words ? (c.samples.empty() ? 0 : rest_ms(p.end)) : paragraph_rest_ms;
+        int rest = c.words ? (c.samples.empty() ? 0 : rest_after_ms(p.end)) : paragraph_rest_ms;
         c.samples.insert(c.samples.end(), static_cast<size_t>(rate / 1000 * rest), 0);
         if (!c.samples.empty())
             clips.push_back(std::move(c));

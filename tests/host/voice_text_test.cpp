@@ -5,15 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_text.h"
+#include "tests/host/voice_session.h"
 
 namespace {
 
-// The pieces of text as one string: each sentence in brackets, a paragraph rest
-// as "|". The byte offsets at which a new sentence began go to starts.
-std::string pieces_of(const std::string& bytes, std::vector<size_t>* starts = nullptr)
+// The pieces of text as one string: each piece in brackets, a paragraph rest
+// as "|". The byte offsets at which a new piece began go to starts. Texts are
+// written in UTF-8 and fed as code page 932.
+std::string pieces_of(const std::string& utf8, bool from_quiet = false, std::vector<size_t>* starts = nullptr)
 {
+    std::string bytes = cp932_of(utf8);
     voice_splitter s;
+    s.from_quiet = from_quiet;
     std::vector<voice_piece> out;
     for (size_t i = 0; i < bytes.size(); ++i)
         if (splitter_feed(s, static_cast<byte>(bytes[i]), out) && starts != nullptr)
@@ -27,81 +32,142 @@ std::string pieces_of(const std::string& bytes, std::vector<size_t>* starts = nu
 
 struct splitting_case {
     const char* what;
-    std::string bytes;
-    std::string pieces;
+    std::string text;    // UTF-8
+    std::string pieces;  // UTF-8
 };
 
-TEST(voice_text, cuts_sentences_and_leaves_out_what_is_not_read)
+void expect_pieces(const splitting_case* cases, size_t count, bool from_quiet)
+{
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_EQ(pieces_of(cases[i].text, from_quiet), cp932_of(cases[i].pieces)) << cases[i].what;
+}
+
+TEST(voice_text, sentences_are_cut_where_they_end_and_lines_are_joined)
 {
     const splitting_case cases[] = {
-        // こんにちは。今日は。
-        {"full stops", "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\x81\x42\x8d\xa1\x93\xfa\x82\xcd\x81\x42",
-         "[\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\x81\x42][\x8d\xa1\x93\xfa\x82\xcd\x81\x42]"},
-        // 「はい。」と。 : the closing bracket stays with its sentence
-        {"closing bracket", "\x81\x75\x82\xcd\x82\xa2\x81\x42\x81\x76\x82\xc6\x81\x42",
-         "[\x81\x75\x82\xcd\x82\xa2\x81\x42\x81\x76][\x82\xc6\x81\x42]"},
-        // ！？ together end one sentence
-        {"stops in a row", "A\x81\x49\x81\x48" "B", "[A\x81\x49\x81\x48][B]"},
-        {"line ends", "one\r\ntwo\r\n", "[one][two]"},
-        {"empty lines: one rest", "one\r\n\r\n\r\n\r\ntwo\r\n", "[one]|[two]"},
-        // 　two: an indented line begins a paragraph
-        {"indent", "one\r\n\x81\x40two", "[one]|[two]"},
-        {"no rest before any text", "\r\n\r\n\x81\x40one", "[one]"},
-        // The start notice: hidden, cursor off, half-width katakana ﾌﾝ, cursor on, normal.
-        {"hidden notice", "\x1B[16m\x1B[>5h 15\xcc\xdd\x1B[>5l\x1B[m", "[15\xcc\xdd]"},
+        {"full stops", "こんにちは。今日は。", "[こんにちは。][今日は。]"},
+        {"closing bracket stays", "「はい。」と。", "[「はい。」][と。]"},
+        {"stops in a row", "A！？B", "[A！？][B]"},
+        {"half-width and ASCII stops", "ｱ｡ｲ? ウ! エ", "[ｱ｡][ｲ?][ウ!][エ]"},
+        {"hard-wrapped sentence",
+         "独特のオペレーティングシ\r\nステムを指すこ\r\nともあります。次です。",
+         "[独特のオペレーティングシステムを指すこともあります。][次です。]"},
+        {"a sentence ends at its line end", "一つ。\r\n二つ。\r\n", "[一つ。][二つ。]"},
+        {"Latin words split by a line end", "Deb\r\nian と Li\r\nnux", "[DebianとLinux]"},
+        {"points inside words and numbers", "版 3.0 は www.debian.org に。It is. Yes.",
+         "[版3.0はwww.debian.orgに。][It is.][Yes.]"},
+        {"full-width point", "３．０です．次", "[３．０です．][次]"},
+        {"blanks next to Latin words are no pause", "これは Debian GNU/Linux です",
+         "[これはDebian GNU/Linuxです]"},
+        {"blanks between Japanese words stay", "春 夏　秋", "[春 夏 秋]"},
+        {"control bytes", "A\a\bB\x1e\tC\x7f", "[AB C]"},
+        {"blanks only", "   　  ", ""},
+        {"second bytes are no characters", "タア", "[タア]"},  // タ is 83h 5Eh
+    };
+    expect_pieces(cases, std::size(cases), false);
+}
+
+TEST(voice_text, each_kind_of_paragraph_end_cuts_and_rests_once)
+{
+    const splitting_case cases[] = {
+        {"empty lines", "一つ目の\r\n段落\r\n\r\n\r\n\r\n二つ目\r\n", "[一つ目の段落]|[二つ目]"},
+        {"blank line of spaces", "一つ目\r\n  \r\n二つ目", "[一つ目]|[二つ目]"},
+        {"full-width indent", "一つ目の\r\n段落\r\n　二つ目", "[一つ目の段落]|[二つ目]"},
+        {"tab indent", "一つ目\r\n\t二つ目", "[一つ目]|[二つ目]"},
+        {"deeper ASCII indent, not the same one",
+         "    一つ目の\r\n    段落\r\n        二つ目の\r\n    段落", "[一つ目の段落]|[二つ目の段落]"},
+        {"no rest before any text", "\r\n\r\n　一つ目", "[一つ目]"},
+    };
+    expect_pieces(cases, std::size(cases), false);
+}
+
+TEST(voice_text, escape_sequences_are_not_read)
+{
+    const std::string notice = "\x1B[16m\x1B[>5h 15ﾌﾝｺﾞﾄﾆ ﾘﾀｰﾝ\x1B[>5l\x1B[m";
+    const splitting_case cases[] = {
+        {"hidden notice", notice, "[15ﾌﾝｺﾞﾄﾆ ﾘﾀｰﾝ]"},
         {"cursor position", "\x1B=!!X\x1B[2;3HY\x1B[0K", "[XY]"},
         {"designation and clear", "\x1B)3A\x1B*B", "[AB]"},
         // The console knows no control strings: ESC ] and ESC P are two bytes, what follows is drawn.
         {"string introducers", "\x1B]0;title\a" "A\x1BPdata\x1B\\B", "[0;titleAdataB]"},
-        // In graph mode 82h A0h are two glyphs, a block and a blank, as on the screen; then あ.
-        {"graph mode", "\x1B)3\x82\xA0\x1B)0\x82\xA0", "[\x82\xA0]"},
         {"sequence broken by a second escape", "A\x1B[3\x1B[1mB", "[A[1mB]"},
-        // A byte from 80h up cannot be part of a sequence: it is text (あ).
-        {"sequence broken by text", "\x1B[1\x82\xa0", "[\x82\xa0]"},
-        {"control bytes", "A\a\bB\x1e\tC\x7f", "[AB C]"},
-        {"blanks only", "   \x81\x40  ", ""},
-        // The second byte of タ (83h 5Eh) is not a separate character.
-        {"second bytes", "\x83\x5e\x83\x41", "[\x83\x5e\x83\x41]"},
+        {"sequence broken by text", "\x1B[1あ", "[あ]"},
     };
-    for (const splitting_case& c : cases)
-        EXPECT_EQ(pieces_of(c.bytes), c.pieces) << c.what;
+    expect_pieces(cases, std::size(cases), false);
+    // In graph mode 82h A0h are two glyphs, a block and a blank, as on the screen; then あ.
+    voice_splitter s;
+    std::vector<voice_piece> out;
+    for (char c : std::string("\x1B)3\x82\xA0\x1B)0\x82\xA0"))
+        splitter_feed(s, static_cast<byte>(c), out);
+    splitter_flush(s, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].text, "\x82\xA0");
 }
 
 TEST(voice_text, a_sentence_without_end_is_cut_to_a_length_the_engine_takes)
 {
     std::string a = "\x82\xa0";  // あ
     std::string comma = "\x81\x41";
+    auto feed_all = [](const std::string& bytes) {
+        voice_splitter s;
+        s.from_quiet = false;
+        std::vector<voice_piece> out;
+        for (char c : bytes)
+            splitter_feed(s, static_cast<byte>(c), out);
+        splitter_flush(s, out);
+        return out;
+    };
     // Long enough at the comma: cut there.
     std::string long_text;
     for (int i = 0; i < 110; ++i)
         long_text += a;
-    EXPECT_EQ(pieces_of(long_text + comma + a), "[" + long_text + comma + "][" + a + "]");
-    // A short one keeps its comma.
-    EXPECT_EQ(pieces_of(a + comma + a), "[" + a + comma + a + "]");
+    std::vector<voice_piece> out = feed_all(long_text + comma + a);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].text, long_text + comma);
+    EXPECT_EQ(out[0].end, sentence_end::comma);
     // No comma at all: cut at the longest, never inside a character.
     std::string endless;
     for (int i = 0; i < 600; ++i)
         endless += a;
-    voice_splitter s;
-    std::vector<voice_piece> out;
-    for (char c : endless)
-        splitter_feed(s, static_cast<byte>(c), out);
-    splitter_flush(s, out);
     size_t total = 0;
-    for (const voice_piece& p : out) {
-        EXPECT_LE(p.text.size(), 500u);
+    for (const voice_piece& p : feed_all(endless)) {
+        EXPECT_LE(p.text.size(), longest_sentence_bytes);
         EXPECT_EQ(p.text.size() % 2, 0u);
         total += p.text.size();
     }
     EXPECT_EQ(total, endless.size());
 }
 
-TEST(voice_text, a_new_sentence_begins_at_its_first_character_with_words)
+TEST(voice_text, from_quiet_a_long_first_sentence_is_said_in_two_where_a_reader_pauses)
+{
+    const splitting_case cases[] = {
+        {"at the first comma", "複数のマシンがありますが、更新のダウンロードを一度だけにする方法はありますか?次。",
+         "[複数のマシンがありますが、][更新のダウンロードを一度だけにする方法はありますか?][次。]"},
+        {"where a phrase ends", "独特のオペレーティングシステムを指すこともあります。",
+         "[独特のオペレーティングシステムを][指すこともあります。]"},
+        {"a short one stays whole", "花が、咲いた。鳥が歌った。", "[花が、咲いた。][鳥が歌った。]"},
+    };
+    expect_pieces(cases, std::size(cases), true);
+    // Once the voice has caught up, the next sentence starts from quiet again.
+    std::string first = cp932_of("独特のオペレーティングシステムを指すこともあります。");
+    voice_splitter s;
+    std::vector<voice_piece> out;
+    for (int round = 0; round < 2; ++round) {
+        for (char c : first)
+            splitter_feed(s, static_cast<byte>(c), out);
+        splitter_flush(s, out);
+    }
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[1].text + out[3].text, out[1].text + out[1].text);
+    EXPECT_EQ(out[0].end, sentence_end::phrase);
+}
+
+TEST(voice_text, a_new_piece_begins_at_its_first_character_with_words)
 {
     std::vector<size_t> starts;
-    // あ。 い\r\n  う : あ's second byte, い's second byte, う (after the line end)
-    pieces_of("\x82\xa0\x81\x42 \x82\xa2\r\n\x1B[m  u", &starts);
-    EXPECT_EQ(starts, (std::vector<size_t>{1, 6, 14}));
+    // あ's second byte, い's second byte, え's: う joins い's sentence.
+    pieces_of("あ。 い\r\nう。\r\n\x1B[mえ", false, &starts);
+    EXPECT_EQ(starts, (std::vector<size_t>{1, 6, 19}));
 }
 
 }  // namespace

@@ -75,19 +75,6 @@ std::vector<voice_piece> pieces;
 uint64_t sentences_shown = 0;
 bool escape_silenced = false;  // an Escape waits unread: nothing is read aloud
 
-int rest_after(sentence_end end)
-{
-    switch (end) {
-    case sentence_end::stop:
-        return rest_after_stop_ms;
-    case sentence_end::comma:
-        return rest_after_comma_ms;
-    case sentence_end::cut:
-        break;
-    }
-    return rest_after_cut_ms;
-}
-
 void add_silence(std::vector<int16_t>& samples, int ms)
 {
     samples.insert(samples.end(), static_cast<size_t>(rate / 1000 * ms), 0);
@@ -196,7 +183,7 @@ void hand_over_pieces()
         } else {
             item.kind = voice_item::words;
             item.text = std::move(p.text);
-            item.rest_ms = rest_after(p.end);
+            item.rest_ms = rest_after_ms(p.end);
             item.sentence = ++sentences_shown;
         }
         queue_item(std::move(item));

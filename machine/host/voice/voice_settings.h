@@ -36,6 +36,16 @@ inline constexpr char voice_package[] = "hts-voice-nitech-jp-atr503-m001";
 inline constexpr size_t long_sentence_bytes = 200;
 inline constexpr size_t longest_sentence_bytes = 500;
 
+// The engine makes a sentence's sound in about a tenth of its length, and all of
+// it before the first sample. Starting from quiet (the start key, the continue
+// key, a paragraph's cue), a sentence longer than about 20 characters (some 2.5 s
+// of speech, 0.25 s to make) is said in two: its first piece ends at its first
+// comma or else where a phrase ends, once that piece holds a few characters.
+inline constexpr size_t quick_piece_bytes = 40;
+inline constexpr size_t first_piece_least_bytes = 8;
+// No comma and no phrase end by then: the sentence is left whole.
+inline constexpr size_t quick_start_gives_up_bytes = 120;
+
 // The engine's sound begins and ends with a long silence of its own (about
 // 0.4 s and 0.55 s); it is trimmed to these margins around the words, and the
 // rest after each sentence is set here instead. With the margins, a full stop
@@ -44,6 +54,7 @@ inline constexpr int lead_margin_ms = 30;
 inline constexpr int tail_margin_ms = 60;
 inline constexpr int rest_after_stop_ms = 380;
 inline constexpr int rest_after_comma_ms = 150;
+inline constexpr int rest_after_phrase_ms = 90;
 inline constexpr int rest_after_cut_ms = 0;
 inline constexpr int paragraph_rest_ms = 450;
 // Below this the engine's samples count as silence when trimming.

@@ -13,10 +13,15 @@ enum character_kind {
     words,
     blank,
     full_stop,  // ends a sentence
+    point,      // ends a sentence unless a digit or letter follows at once (3.0, www.debian.org)
     closing,    // a closing bracket or quote: stays with the sentence it closes
     comma,      // a place to cut a sentence that runs long
     unread,     // drawn on the screen, but nothing to say
 };
+
+// What a character is to a phrase: a phrase ends after a particle that follows
+// a noun-like word, where the next word begins (システムを|指す).
+enum phrase_role { other, noun_like, particle };
 
 character_kind kind_of_pair(byte lead, byte trail)
 {
@@ -29,6 +34,8 @@ character_kind kind_of_pair(byte lead, byte trail)
     case 0x48:  // ？
     case 0x49:  // ！
         return full_stop;
+    case 0x44:  // ．
+        return point;
     case 0x41:  // 、
     case 0x43:  // ，
         return comma;
@@ -58,6 +65,8 @@ character_kind kind_of_single(byte b)
     case '?':
     case 0xA1:  // half-width 。
         return full_stop;
+    case '.':
+        return point;
     case ',':
     case 0xA4:  // half-width 、
         return comma;
@@ -78,18 +87,100 @@ character_kind kind_of_single(byte b)
     return words;
 }
 
-void hand_over(voice_splitter& s, sentence_end end, std::vector<voice_piece>& out)
+bool is_latin_word_byte(byte b)
 {
-    if (s.has_words)
-        out.push_back({false, s.sentence, end});
+    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+// A digit or a letter, ASCII or full-width: after a point, no sentence end.
+bool is_alphanumeric(const byte* bytes, size_t count)
+{
+    if (count == 1)
+        return is_latin_word_byte(bytes[0]);
+    return bytes[0] == 0x82 && bytes[1] >= 0x4F && bytes[1] <= 0x9A;
+}
+
+script script_of(const byte* bytes, size_t count)
+{
+    if (count == 2 || bytes[0] >= 0xA1)
+        return script::japanese;
+    return script::latin;
+}
+
+phrase_role role_of(const byte* bytes, size_t count, character_kind kind)
+{
+    if (count == 1)
+        return is_latin_word_byte(bytes[0]) || kind == closing ? noun_like : other;
+    byte lead = bytes[0];
+    byte trail = bytes[1];
+    if (lead == 0x82) {
+        switch (trail) {
+        case 0xCD:  // は
+        case 0xAA:  // が
+        case 0xF0:  // を
+        case 0xC9:  // に
+        case 0xC5:  // で
+        case 0xC6:  // と
+        case 0xE0:  // も
+        case 0xD6:  // へ
+            return particle;
+        default:
+            // Full-width digits and letters are words; hiragana are not nouns.
+            return trail < 0x9F ? noun_like : other;
+        }
+    }
+    if (lead == 0x83 && trail <= 0x96)
+        return noun_like;  // katakana
+    if (lead >= 0x88 && lead != 0xA0 && lead <= 0xEA)
+        return noun_like;  // kanji
+    return kind == closing ? noun_like : other;
+}
+
+void start_afresh(voice_splitter& s)
+{
     s.sentence.clear();
     s.has_words = false;
     s.after_stop = false;
+    s.blank_pending = false;
+    s.first_comma = 0;
+    s.phrase_end = 0;
+}
+
+void hand_over(voice_splitter& s, sentence_end end, std::vector<voice_piece>& out)
+{
+    if (s.has_words) {
+        out.push_back({false, s.sentence, end});
+        s.from_quiet = false;
+    }
+    start_afresh(s);
+}
+
+// The first sentence after quiet, once it is longer than the engine makes at
+// once: the words up to its first comma, or else to where its last phrase
+// ended, are said first; the rest stays the sentence.
+void cut_from_quiet(voice_splitter& s, std::vector<voice_piece>& out)
+{
+    size_t at = s.first_comma >= first_piece_least_bytes ? s.first_comma
+        : s.phrase_end >= first_piece_least_bytes ? s.phrase_end : 0;
+    if (at == 0) {
+        if (s.sentence.size() >= quick_start_gives_up_bytes)
+            s.from_quiet = false;
+        return;
+    }
+    sentence_end end = at == s.first_comma ? sentence_end::comma : sentence_end::phrase;
+    out.push_back({false, s.sentence.substr(0, at), end});
+    s.from_quiet = false;
+    size_t rest = s.sentence.find_first_not_of(' ', at);
+    s.sentence.erase(0, rest == std::string::npos ? s.sentence.size() : rest);
+    s.has_words = !s.sentence.empty();
+    s.first_comma = 0;
+    s.phrase_end = 0;
 }
 
 // A rest between paragraphs, once however many empty lines or indents mark it.
-void paragraph_break(voice_splitter& s, std::vector<voice_piece>& out)
+void paragraph_end(voice_splitter& s, std::vector<voice_piece>& out)
 {
+    hand_over(s, sentence_end::stop, out);
     if (!s.paragraph_pending)
         return;
     out.push_back({true, {}, sentence_end::stop});
@@ -98,14 +189,16 @@ void paragraph_break(voice_splitter& s, std::vector<voice_piece>& out)
 
 void line_end(voice_splitter& s, std::vector<voice_piece>& out)
 {
-    hand_over(s, sentence_end::stop, out);
+    if (s.after_stop)
+        hand_over(s, sentence_end::stop, out);
     if (s.line_has_words) {
         s.line_has_words = false;
         s.paragraph_pending = true;
     } else {
-        paragraph_break(s, out);
+        paragraph_end(s, out);
     }
     s.at_line_start = true;
+    s.indent = 0;
 }
 
 // Control bytes, inside a sequence or not: the console acts on them either way.
@@ -113,43 +206,112 @@ void control_byte(voice_splitter& s, byte b, std::vector<voice_piece>& out)
 {
     if (b == '\n') {
         line_end(s, out);
-    } else if (b == '\t' && !s.sentence.empty()) {
-        s.sentence.push_back(' ');
+    } else if (b == '\t') {
+        // A tab moves on to the next stop: a blank, or an indent at a line's start.
+        if (s.at_line_start)
+            paragraph_end(s, out);
+        else if (s.has_words)
+            s.blank_pending = true;
     }
 }
 
-// One whole character: one byte, or a lead byte and its second byte.
+// A blank: at a line's start an indent, elsewhere what separates two words.
+void blank_character(voice_splitter& s, size_t count, std::vector<voice_piece>& out)
+{
+    if (!s.at_line_start) {
+        if (s.has_words)
+            s.blank_pending = true;
+        return;
+    }
+    if (count == 2)
+        paragraph_end(s, out);  // a full-width space: the indent of a new paragraph
+    else
+        ++s.indent;
+}
+
+// One whole character with something to say: one byte, or a lead byte and its
+// second byte.
+bool word_character(voice_splitter& s, const byte* bytes, size_t count, character_kind kind,
+                    std::vector<voice_piece>& out)
+{
+    if (s.at_line_start) {
+        // Indented further than the line before: a new paragraph (lines all
+        // indented alike are one text).
+        if (s.indent > s.indent_before && s.paragraph_pending)
+            paragraph_end(s, out);
+        s.indent_before = s.indent;
+        s.at_line_start = false;
+    }
+    script this_script = script_of(bytes, count);
+    if (s.after_stop && s.stop_is_point && !s.blank_pending && is_alphanumeric(bytes, count))
+        s.after_stop = false;  // 3.0, www.debian.org: no sentence ends here
+    if (s.after_stop && kind != full_stop && kind != point && kind != closing)
+        hand_over(s, sentence_end::stop, out);
+    else if (s.sentence.size() + count + 1 > longest_sentence_bytes)
+        hand_over(s, sentence_end::cut, out);
+    bool starts = !s.has_words;
+    if (s.blank_pending && s.has_words) {
+        // A blank between Latin words, or between Japanese ones, is heard; one
+        // between a Latin word and Japanese is only where the writer set the
+        // word apart, and no pause.
+        if (this_script == s.last_script)
+            s.sentence.push_back(' ');
+    }
+    s.blank_pending = false;
+
+    phrase_role role = role_of(bytes, count, kind);
+    if (s.has_words && role == noun_like && kind != closing && s.previous_role == particle
+        && s.role_before_previous == noun_like)
+        s.phrase_end = s.sentence.size();
+    s.role_before_previous = s.has_words ? s.previous_role : other;
+    s.previous_role = role;
+
+    s.sentence.append(reinterpret_cast<const char*>(bytes), count);
+    s.has_words = true;
+    s.line_has_words = true;
+    s.last_script = this_script;
+    if (kind == full_stop || kind == point) {
+        s.after_stop = true;
+        s.stop_is_point = kind == point;
+    } else if (kind == comma) {
+        if (s.first_comma == 0)
+            s.first_comma = s.sentence.size();
+        if (s.sentence.size() >= long_sentence_bytes)
+            hand_over(s, sentence_end::comma, out);
+    }
+    if (s.from_quiet && s.has_words && !s.after_stop && s.sentence.size() > quick_piece_bytes)
+        cut_from_quiet(s, out);
+    return starts;
+}
+
 bool character(voice_splitter& s, const byte* bytes, size_t count, std::vector<voice_piece>& out)
 {
     character_kind kind = count == 2 ? kind_of_pair(bytes[0], bytes[1]) : kind_of_single(bytes[0]);
     if (kind == unread)
         return false;
-    bool line_start = s.at_line_start;
-    s.at_line_start = false;
     if (kind == blank) {
-        // A line indented with a full-width space begins a paragraph.
-        if (line_start && count == 2)
-            paragraph_break(s, out);
-        if (!s.sentence.empty())
-            s.sentence.push_back(' ');
+        blank_character(s, count, out);
         return false;
     }
-    if (s.after_stop && kind != full_stop && kind != closing)
-        hand_over(s, sentence_end::stop, out);
-    else if (s.sentence.size() + count > longest_sentence_bytes)
-        hand_over(s, sentence_end::cut, out);
-    bool starts = !s.has_words;
-    s.sentence.append(reinterpret_cast<const char*>(bytes), count);
-    s.has_words = true;
-    s.line_has_words = true;
-    if (kind == full_stop)
-        s.after_stop = true;
-    else if (kind == comma && s.sentence.size() >= long_sentence_bytes)
-        hand_over(s, sentence_end::comma, out);
-    return starts;
+    return word_character(s, bytes, count, kind, out);
 }
 
 }  // namespace
+
+int rest_after_ms(sentence_end end)
+{
+    switch (end) {
+    case sentence_end::stop:
+        return rest_after_stop_ms;
+    case sentence_end::comma:
+        return rest_after_comma_ms;
+    case sentence_end::phrase:
+        return rest_after_phrase_ms;
+    case sentence_end::cut:
+        break;
+    }
+    return rest_after_cut_ms;
+}
 
 bool splitter_feed(voice_splitter& s, byte b, std::vector<voice_piece>& out)
 {
@@ -170,5 +332,6 @@ bool splitter_feed(voice_splitter& s, byte b, std::vector<voice_piece>& out)
 
 void splitter_flush(voice_splitter& s, std::vector<voice_piece>& out)
 {
-    hand_over(s, sentence_end::cut, out);
+    hand_over(s, s.after_stop ? sentence_end::stop : sentence_end::cut, out);
+    s.from_quiet = true;
 }

@@ -2,6 +2,15 @@
 // two streams' bytes (code page 932, after text mode) in, sentences and pauses
 // out. Escape sequences and control bytes are not read; the attribute a text
 // is written in does not matter, so hidden text is read too.
+//
+// A sentence is cut where a reader stops: at its full stop (with the closing
+// brackets after it), at a paragraph's end (an empty line, a line indented
+// further than the one before, or with a full-width space or a tab), and, in a
+// sentence that runs very long, at a comma. A line end inside a sentence is
+// nothing: the lines are joined as they stand, so a word the line end split is
+// one word again. When the voice starts from quiet, a long first sentence is
+// cut once early, at its first comma or where a phrase ends, so that the first
+// words are heard soon.
 #pragma once
 
 #include <cstddef>
@@ -11,32 +20,53 @@
 #include "machine/common/escape_scanner.h"
 #include "machine/machine.h"
 
-// How a sentence ends, which sets the pause after it.
+// How a piece ends, which sets the rest after it.
 enum class sentence_end {
-    stop,   // a full stop, an exclamation or a question mark, or a line end
-    comma,  // cut at a comma or a blank because the sentence ran long
-    cut,    // cut in the middle because it ran very long, or the voice had to catch up
+    stop,    // a full stop, an exclamation or a question mark, a paragraph's end
+    comma,   // cut at a comma, because the sentence ran long or was the first after quiet
+    phrase,  // cut where a phrase ends, a first sentence after quiet without an early comma
+    cut,     // cut in the middle because it ran very long, or the voice had to catch up
 };
 
 struct voice_piece {
-    bool paragraph_pause;  // an empty line after text: a longer rest, no words
-    std::string text;      // code page 932, blanks kept, nothing else but words
+    bool paragraph_pause;  // a paragraph's end after text: a longer rest, no words
+    std::string text;      // code page 932: words, and a blank where one separates them
     sentence_end end;
 };
+
+// The kind of the last character with words, for what a blank means next to it.
+enum class script { none, latin, japanese };
 
 struct voice_splitter {
     escape_scanner scanner;  // the bytes read as the console reads them, kanji or graph mode too
     std::string sentence;   // words since the last cut
-    bool has_words = false;     // sentence holds something to say, not only blanks
+    bool has_words = false;     // sentence holds something to say
     bool after_stop = false;    // a sentence end came; closing brackets still belong to it
+    bool stop_is_point = false; // that end is an ASCII or full-width point, which a digit or letter may follow
+    bool blank_pending = false; // blanks came after the last word
+    script last_script = script::none;
     bool at_line_start = true;
     bool line_has_words = false;
+    size_t indent = 0;          // ASCII blanks at the start of this line so far
+    size_t indent_before = 0;   // those of the last line with words
     bool paragraph_pending = false;  // text was read since the last paragraph pause
+    // Starting from quiet: the first sentence may be cut early, at first_comma
+    // or phrase_end (byte offsets in sentence just after them; 0: none yet).
+    bool from_quiet = true;
+    size_t first_comma = 0;
+    size_t phrase_end = 0;
+    // What the last two characters of sentence are to a phrase (voice_text.cpp).
+    int previous_role = 0;
+    int role_before_previous = 0;
 };
 
 // Feeds one byte. Pieces that are complete go to out. True when this byte
-// completes the first character with words of a new sentence: the moment at
-// which the display is about to run a sentence further ahead of the voice.
+// completes the first character with words of a new piece: the moment at which
+// the display is about to run a piece further ahead of the voice.
 bool splitter_feed(voice_splitter& s, byte b, std::vector<voice_piece>& out);
-// Hands over the sentence begun so far, as when the voice is to catch up.
+// Hands over the sentence begun so far, as when the voice is to catch up; the
+// voice is then quiet, so the next sentence starts from quiet.
 void splitter_flush(voice_splitter& s, std::vector<voice_piece>& out);
+
+// The silence after a piece that ended so.
+int rest_after_ms(sentence_end end);
