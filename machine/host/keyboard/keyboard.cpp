@@ -36,6 +36,7 @@ size_t input_start = 0;
 size_t input_end = 0;
 int decoded_key = -1;  // a key decoded by key_waiting and not yet read
 bool late_cursor_answer = false;  // the cursor query went unanswered in time
+bool input_at_end = false;  // a look ahead found the end of input (the key read ends the run)
 
 long long monotonic_ms()
 {
@@ -216,10 +217,13 @@ bool keyboard_escape_waiting()
     if (input_start == input_end)
         input_start = input_end = 0;
     pollfd ready{STDIN_FILENO, POLLIN, 0};
-    if (input_end < sizeof input && poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0) {
+    if (input_end < sizeof input && !input_at_end && poll(&ready, 1, 0) == 1
+        && (ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         ssize_t n = read(STDIN_FILENO, input + input_end, sizeof input - input_end);
         if (n > 0)
             input_end += static_cast<size_t>(n);
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+            input_at_end = true;
     }
     if (decoded_key == escape)
         return true;
@@ -232,6 +236,11 @@ bool keyboard_escape_waiting()
             return true;
     }
     return false;
+}
+
+int keyboard_wait_fd()
+{
+    return input_at_end || input_end == sizeof input ? -1 : STDIN_FILENO;
 }
 
 bool keyboard_ask_cursor(int fd, int& row, int& column)

@@ -5,7 +5,10 @@
 // 0-based row and column. Keys typed before the answer stay queued as keys.
 bool keyboard_ask_cursor(int fd, int& row, int& column);
 
-// Reads what the terminal has ready, without waiting,
-// and says whether an Escape is among the keys typed and not yet read. While
-// one is, nothing is read aloud.
+// Reads what the terminal has ready, without waiting, and says whether an
+// Escape is among the keys typed and not yet read: read aloud, it ends the run.
 bool keyboard_escape_waiting();
+// What a wait for something else may also wait on, to look again at the keys
+// as soon as more are typed: standard input, or -1 while no more can be taken
+// (the keys read ahead fill the buffer, or the input has ended).
+int keyboard_wait_fd();

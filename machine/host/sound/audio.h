@@ -127,5 +127,8 @@ void beeper_render(beeper_wave& wave, int32_t* mix, size_t frames);
 // Adds up to frames samples of the queued clips to mix and moves past them,
 // marking clips_popped and clip_tail_writing; true when there were any.
 bool clips_mix_locked(audio_queues& q, int32_t* mix, size_t frames);
-// Drops every queued clip; the caller then wakes clips_moved.
+// Drops every queued clip; the caller then calls wake_clip_waiters.
 void clips_clear_locked(audio_queues& q);
+// Wakes those waiting for the clips: audio_wait_clips and the fd of
+// audio_signal_clips_to.
+void wake_clip_waiters(audio_queues& q);

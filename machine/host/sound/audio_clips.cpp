@@ -1,12 +1,17 @@
 // Clips of sampled sound (speech, cues) played one after another through the
 // render thread, mixed with the beeper.
+#include <sys/eventfd.h>
+
 #include <algorithm>
+#include <atomic>
 
 #include "machine/host/sound/audio.h"
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/signals.h"
 
 namespace {
+
+std::atomic<int> clips_signal_fd{-1};
 
 size_t pending_locked(const audio_queues& q)
 {
@@ -57,7 +62,20 @@ void audio_clear_clips()
         std::lock_guard<std::mutex> hold(q.lock);
         clips_clear_locked(q);
     }
+    wake_clip_waiters(q);
+}
+
+void audio_signal_clips_to(int fd)
+{
+    clips_signal_fd.store(fd);
+}
+
+void wake_clip_waiters(audio_queues& q)
+{
     q.clips_moved.notify_all();
+    int fd = clips_signal_fd.load();
+    if (fd >= 0)
+        eventfd_write(fd, 1);
 }
 
 bool clips_mix_locked(audio_queues& q, int32_t* mix, size_t frames)

@@ -27,6 +27,7 @@ namespace {
 constexpr auto render_end_timeout = std::chrono::milliseconds(500);
 
 std::thread* render_thread = nullptr;  // never destroyed: see audio_queues
+bool device_found = false;
 
 // Signals go to the program's own thread, whose handlers restore the terminal;
 // the render thread never takes one, so none interrupts its writes either.
@@ -56,7 +57,7 @@ void audio_start()
             return;
     }
     audio_silenced.store(false);
-    device_open();
+    device_found = device_open();
     {
         std::lock_guard<std::mutex> hold(q.lock);
         q.events.clear();
@@ -71,6 +72,11 @@ void audio_start()
         q.running = false;
         device_close(false);
     }
+}
+
+bool audio_has_device()
+{
+    return device_found;
 }
 
 void audio_shutdown()

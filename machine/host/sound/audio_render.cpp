@@ -176,7 +176,7 @@ void report_clips(const period_take& take)
             q.clip_tail_writing = false;
         }
     }
-    q.clips_moved.notify_all();
+    wake_clip_waiters(q);
 }
 
 // The device's clock and CLOCK_MONOTONIC drift apart by a few parts in 100,000,
@@ -229,7 +229,7 @@ void fall_silent(render_state& s)
         q.events.clear();
         clips_clear_locked(q);
     }
-    q.clips_moved.notify_all();
+    wake_clip_waiters(q);
 }
 
 // Renders periods until the thread is to end; true when the device is then to

@@ -12,6 +12,9 @@
 // Opens the device (without blocking) and starts the render thread; call once at
 // start, before anything else is shown. Again after audio_shutdown starts afresh.
 void audio_start();
+// Whether audio_start found a device that plays: without one, reading aloud
+// would be silent.
+bool audio_has_device();
 // Ends the beeper's tone at once and drops the clips, plays out the little that
 // is already queued (silence after the tone's end), stops the render thread and
 // closes the device. Normal context only; safe to call more than once.
@@ -35,3 +38,7 @@ void audio_wait_clips(size_t at_most = 0);
 // Drops every queued clip at once (silent within about 15 ms) and releases
 // audio_wait_clips.
 void audio_clear_clips();
+// An eventfd (or -1 for none) that is written to each time a clip has been
+// played out or the clips were dropped, so that a wait for the clips can block
+// on it; set before the first clip.
+void audio_signal_clips_to(int fd);

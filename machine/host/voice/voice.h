@@ -16,10 +16,12 @@
 extern bool voice_on;
 
 // Reads the settings (VELKORN_VOICE, VELKORN_VOICE_RATE and the engine's paths)
-// and, when reading aloud is asked for, checks the engine, its dictionary and
-// its voice and starts the worker thread. A setting that cannot be used, or a
-// part that is missing, is named in one sentence on standard error and ends the
-// program with status 1. Call first, before anything is shown.
+// and, when reading aloud is asked for, checks that the engine, its dictionary
+// and its voice make a sound together and that there is a sound device to hear
+// it on (the audio output is started for that). A setting that cannot be used,
+// or a part that is missing or does not work, is named in one sentence on
+// standard error and ends the program with status 1. Call first, before
+// anything is shown.
 void voice_start();
 
 // The bytes a stream is about to show on the terminal (code page 932, in text
@@ -34,7 +36,8 @@ inline void voice_stream(const std::string& bytes)
 
 // Returns once the voice has said everything shown so far. Call before the
 // program waits, reads a key, sounds the beeper, runs a command or draws on the
-// direct console.
+// direct console. An Escape typed while the voice is still reading ends the run
+// (other keys stay for the next key read).
 void voice_catch_up();
 inline void voice_wait_until_heard()
 {

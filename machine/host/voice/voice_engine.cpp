@@ -5,12 +5,14 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -74,16 +76,31 @@ void write_text(int fd, const std::string& text)
     }
 }
 
-std::string read_to_end(int fd)
+int64_t monotonic_ms()
 {
-    std::string bytes;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// Reads the engine's WAV to its end; false when the bound passed first. This
+// runs on the voice's worker thread (or before the program starts), which must
+// not take the program's signals, so it waits on the pipe alone: a silence
+// ends the engine, which closes the pipe.
+bool read_to_end(int fd, std::string& bytes, int bound_ms)
+{
     char buffer[65536];
+    int64_t deadline = monotonic_ms() + bound_ms;
     for (;;) {
+        int64_t left = deadline - monotonic_ms();
+        pollfd from{fd, POLLIN, 0};
+        if (left <= 0 || poll(&from, 1, static_cast<int>(left)) == 0)
+            return false;
         ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
-            return bytes;
+            return true;
         bytes.append(buffer, static_cast<size_t>(n));
     }
 }
@@ -115,16 +132,17 @@ pid_t start_engine(const engine_settings& settings, int input, int output)
 
 }  // namespace
 
-std::vector<int16_t> synthesize(const engine_settings& settings, const std::string& line,
-                                std::atomic<pid_t>& running, const std::atomic<bool>& cancelled)
+engine_result synthesize(const engine_settings& settings, const std::string& line, std::vector<int16_t>& samples,
+                         std::atomic<pid_t>& running, const std::atomic<bool>& cancelled, int bound_ms)
 {
+    samples.clear();
     int to_engine[2];
     int from_engine[2];
     if (pipe2(to_engine, O_CLOEXEC) != 0)
-        return {};
+        return engine_result::failed;
     if (pipe2(from_engine, O_CLOEXEC) != 0) {
         close_both(to_engine);
-        return {};
+        return engine_result::failed;
     }
     pid_t child = start_engine(settings, to_engine[0], from_engine[1]);
     close(to_engine[0]);
@@ -132,7 +150,7 @@ std::vector<int16_t> synthesize(const engine_settings& settings, const std::stri
     if (child < 0) {
         close(to_engine[1]);
         close(from_engine[0]);
-        return {};
+        return engine_result::failed;
     }
     running.store(child);
     if (cancelled.load())
@@ -140,17 +158,25 @@ std::vector<int16_t> synthesize(const engine_settings& settings, const std::stri
     // A sentence is far shorter than a pipe holds, so this write never waits.
     write_text(to_engine[1], line + "\n");
     close(to_engine[1]);
-    std::string wav = read_to_end(from_engine[0]);
+    std::string wav;
+    bool in_time = read_to_end(from_engine[0], wav, bound_ms);
     close(from_engine[0]);
+    if (!in_time)
+        kill(child, SIGKILL);
     // Before the wait, so that no kill can reach another process given its id.
     running.store(0);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    std::vector<int16_t> samples;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !wav_samples(wav, samples))
-        return {};
-    return trimmed_to_words(samples);
+    if (!in_time)
+        return engine_result::too_slow;
+    std::vector<int16_t> all;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return engine_result::sound;  // silenced
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !wav_samples(wav, all))
+        return engine_result::failed;
+    samples = trimmed_to_words(all);
+    return engine_result::sound;
 }
 
 bool wav_samples(const std::string& wav, std::vector<int16_t>& samples)

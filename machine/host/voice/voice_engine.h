@@ -16,13 +16,19 @@ struct engine_settings {
     std::string rate;        // its speaking rate, as given to -r
 };
 
+enum class engine_result {
+    sound,      // samples made (empty when the line had nothing to say)
+    failed,     // the engine could not be started, ended in failure, or gave no WAV
+    too_slow,   // no sound within the bound: the engine was ended
+};
+
 // Reads one line of UTF-8 text aloud into samples (mono, 48 kHz), without the
 // engine's long silences at either end. The engine's process id stands in
-// running while it works, so that it can be ended at once from elsewhere; empty
-// samples when it says nothing or was ended. Once cancelled is set, an engine
-// that starts is ended at once.
-std::vector<int16_t> synthesize(const engine_settings& settings, const std::string& line,
-                                std::atomic<pid_t>& running, const std::atomic<bool>& cancelled);
+// running while it works, so that it can be ended at once from elsewhere (its
+// sound is then empty). Once cancelled is set, an engine that starts is ended
+// at once. An engine that gives no sound within bound_ms is ended.
+engine_result synthesize(const engine_settings& settings, const std::string& line, std::vector<int16_t>& samples,
+                         std::atomic<pid_t>& running, const std::atomic<bool>& cancelled, int bound_ms);
 
 // The samples of a 16-bit PCM WAV (the first channel), at 48 kHz whatever rate
 // it was made at. False when the bytes are no such WAV.

@@ -2,10 +2,14 @@
 // them to a worker thread, which has each one made by the engine and queued as
 // a clip of the audio output, right behind the one being heard, so the next
 // sentence is made while the one before plays. The program's thread keeps the
-// display's pace by counting the sentences heard to their end.
+// display's pace by counting the sentences heard to their end; when it must
+// wait for the voice it blocks on one event, written by the worker after each
+// sentence and by the audio output after each clip played, and on the keys.
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <deque>
@@ -15,6 +19,7 @@
 
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/sound/sound.h"
+#include "machine/host/system/program_end.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/terminal/channels.h"
 #include "machine/host/voice/voice.h"
@@ -52,6 +57,7 @@ struct voice_state {
     // sentence has been heard once that many clips have played.
     std::deque<std::pair<uint64_t, uint64_t>> sentence_marks;
     uint64_t sentences_heard = 0;
+    uint64_t sentences_skipped = 0;  // the engine gave no sound for them in time
 };
 
 voice_state& shared()
@@ -68,12 +74,16 @@ std::atomic<pid_t> engine_running{0};
 std::atomic<bool> making_cancelled{false};
 static_assert(std::atomic<pid_t>::is_always_lock_free, "voice_kill_engine runs in signal handlers");
 
+// Written by the worker after each item and by the audio output after each
+// clip played: what the program's thread waits on.
+int voice_event = -1;
+
 // The program's thread alone.
 voice_splitter splitter;
 frame_reader frames;
 std::vector<voice_piece> pieces;
 uint64_t sentences_shown = 0;
-bool escape_silenced = false;  // an Escape waits unread: nothing is read aloud
+bool reading_ended = false;   // an Escape ended the run: nothing more is read or waited for
 
 void add_silence(std::vector<int16_t>& samples, int ms)
 {
@@ -85,7 +95,12 @@ std::vector<int16_t> sound_of(const voice_item& item)
     std::vector<int16_t> samples;
     switch (item.kind) {
     case voice_item::words:
-        samples = synthesize(engine, utf8_of_cp932(item.text), engine_running, making_cancelled);
+        if (synthesize(engine, utf8_of_cp932(item.text), samples, engine_running, making_cancelled,
+                       engine_bound_ms) == engine_result::too_slow) {
+            voice_state& v = shared();
+            std::lock_guard<std::mutex> hold(v.lock);
+            ++v.sentences_skipped;
+        }
         if (!samples.empty())
             add_silence(samples, item.rest_ms);
         break;
@@ -116,16 +131,19 @@ void work()
             making_cancelled.store(false);
         }
         std::vector<int16_t> samples = sound_of(item);
-        std::lock_guard<std::mutex> hold(v.lock);
-        v.making = false;
-        if (v.stopping || item.generation != v.generation)
-            continue;
-        if (!samples.empty()) {
-            audio_play_clip(samples.data(), samples.size());
-            ++v.clips_queued;
+        {
+            std::lock_guard<std::mutex> hold(v.lock);
+            v.making = false;
+            if (!v.stopping && item.generation == v.generation) {
+                if (!samples.empty()) {
+                    audio_play_clip(samples.data(), samples.size());
+                    ++v.clips_queued;
+                }
+                if (item.kind == voice_item::words)
+                    v.sentence_marks.emplace_back(item.sentence, v.clips_queued);
+            }
         }
-        if (item.kind == voice_item::words)
-            v.sentence_marks.emplace_back(item.sentence, v.clips_queued);
+        eventfd_write(voice_event, 1);
     }
 }
 
@@ -174,8 +192,6 @@ void queue_item(voice_item item)
 void hand_over_pieces()
 {
     for (voice_piece& p : pieces) {
-        if (escape_silenced)
-            continue;
         voice_item item;
         if (p.paragraph_pause) {
             item.kind = voice_item::rest;
@@ -191,37 +207,43 @@ void hand_over_pieces()
     pieces.clear();
 }
 
-// Whether an Escape waits; on the first sight of one the voice falls silent.
-bool escape_typed()
+// An Escape typed while the text is read ends the run as the program ends it
+// (status 1, nothing more shown); the voice falls silent first.
+[[noreturn]] void end_for_escape()
 {
-    bool typed = keyboard_escape_waiting();
-    if (typed && !escape_silenced)
-        voice_silence();
-    escape_silenced = typed;
-    return typed;
+    voice_silence();
+    reading_ended = true;
+    end_as_program();
 }
 
-// Waits until ready says so, or an Escape is typed; signals are acted on as
-// every wait of the host acts on them.
+// Blocks until the voice has moved on (the worker or the audio output wrote the
+// event), a key is typed, or a signal arrives; ending signals end the program.
+void wait_for_voice_event()
+{
+    pollfd fds[3] = {{voice_event, POLLIN, 0}, {keyboard_wait_fd(), POLLIN, 0}, {signal_wake_fd, POLLIN, 0}};
+    if (poll(fds, 3, -1) > 0 && (fds[2].revents & POLLIN) != 0) {
+        drain_signal_wakes();
+        check_signals();
+        view_after_continue();
+    }
+}
+
+// Waits until ready says so; an Escape typed meanwhile ends the run.
 template <typename condition>
 void wait_for_voice(condition ready)
 {
     voice_state& v = shared();
     for (;;) {
+        eventfd_t ignored;
+        eventfd_read(voice_event, &ignored);
         {
             std::lock_guard<std::mutex> hold(v.lock);
             if (ready(v))
                 return;
         }
-        if (escape_typed())
-            return;
-        pollfd wake{signal_wake_fd, POLLIN, 0};
-        int n = poll(&wake, signal_wake_fd >= 0 ? 1 : 0, voice_wait_poll_ms);
-        if (n > 0 && (wake.revents & POLLIN) != 0) {
-            drain_signal_wakes();
-            check_signals();
-            view_after_continue();
-        }
+        if (keyboard_escape_waiting())
+            end_for_escape();
+        wait_for_voice_event();
     }
 }
 
@@ -230,14 +252,18 @@ void wait_for_voice(condition ready)
 void voice_worker_start(const engine_settings& settings)
 {
     engine = settings;
+    voice_event = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    audio_signal_clips_to(voice_event);
 }
 
 void voice_stream_bytes(const byte* bytes, size_t count)
 {
+    if (reading_ended)
+        return;
     for (size_t i = 0; i < count; ++i) {
         bool starts = splitter_feed(splitter, bytes[i], pieces);
         hand_over_pieces();
-        if (!starts || escape_typed())
+        if (!starts)
             continue;
         // The sentence now beginning may be shown while the one before it is
         // heard, not while the one before that still is.
@@ -248,17 +274,17 @@ void voice_stream_bytes(const byte* bytes, size_t count)
 
 void voice_catch_up()
 {
+    if (reading_ended)
+        return;
     splitter_flush(splitter, pieces);
     hand_over_pieces();
-    if (escape_typed())
-        return;
     wait_for_voice([](voice_state& v) { return caught_up_locked(v); });
 }
 
 void voice_hear_device_byte(byte b)
 {
     paragraph_cue cue = read_frame_byte(frames, b);
-    if (cue == paragraph_cue::none || !voice_on || escape_silenced)
+    if (cue == paragraph_cue::none || !voice_on || reading_ended)
         return;
     voice_item item;
     item.kind = voice_item::cue;
@@ -295,6 +321,19 @@ void voice_shutdown()
     worker->join();
     delete worker;
     worker = nullptr;
+    uint64_t skipped;
+    {
+        std::lock_guard<std::mutex> hold(v.lock);
+        skipped = v.sentences_skipped;
+    }
+    if (skipped == 0)
+        return;
+    // Said once, at the end, so that the reading itself is not broken up.
+    std::string notice = "velkorn: the speech engine gave no sound within " + std::to_string(engine_bound_ms / 1000)
+        + " s for " + std::to_string(skipped) + (skipped == 1 ? " sentence, which was" : " sentences, which were")
+        + " skipped.\n";
+    ssize_t written = write(STDERR_FILENO, notice.data(), notice.size());
+    (void)written;
 }
 
 void voice_kill_engine()

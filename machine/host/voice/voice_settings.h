@@ -60,9 +60,15 @@ inline constexpr int paragraph_rest_ms = 450;
 // Below this the engine's samples count as silence when trimming.
 inline constexpr int silence_level = 200;
 
-// How often a wait for the voice looks at the keyboard and the signals: well
-// inside the time in which Escape must silence it.
-inline constexpr int voice_wait_poll_ms = 2;
+// The longest the engine may take to give the sound of one sentence (it takes
+// about a tenth of the sentence's length): one that takes longer is ended and
+// the sentence skipped; at start, the program does not start.
+inline constexpr int engine_bound_ms = 10'000;
+// What the engine says, unheard, at start, to show that it, its dictionary and
+// its voice work together (あ).
+inline constexpr char trial_words[] = "\xE3\x81\x82";
+// How every HTS voice file begins.
+inline constexpr char voice_file_start[] = "[GLOBAL]";
 
 // The paragraph cues. The voice set ends with a long "bu-u-u" for the device to
 // say, so its cue is a low, round hum; the plain set's is two bright notes.

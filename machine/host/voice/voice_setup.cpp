@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
+#include "machine/host/sound/sound.h"
 #include "machine/host/system/messages.h"
 #include "machine/host/system/program_path.h"
 #include "machine/host/voice/voice.h"
+#include "machine/host/voice/voice_engine.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_worker.h"
 
@@ -21,7 +24,40 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& sentence)
 {
+    audio_shutdown();
     refuse_to_start(sentence);
+}
+
+bool starts_as_voice(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string start(sizeof voice_file_start - 1, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return file && start == voice_file_start;
+}
+
+// One short utterance, not played: the engine, its dictionary and its voice
+// must make a sound together before the run starts.
+void try_engine(const engine_settings& settings)
+{
+    std::vector<int16_t> samples;
+    std::atomic<pid_t> running{0};
+    std::atomic<bool> cancelled{false};
+    engine_result result = synthesize(settings, trial_words, samples, running, cancelled, engine_bound_ms);
+    if (result == engine_result::sound && !samples.empty())
+        return;
+    if (result == engine_result::too_slow)
+        refuse("the speech engine " + settings.program + " gave no sound within "
+               + std::to_string(engine_bound_ms / 1000) + " s when tried at start: set " + engine_variable
+               + " to a working engine, or leave it unset for the one of the Debian package " + engine_package + ".");
+    if (!starts_as_voice(settings.voice))
+        refuse(settings.voice + " is not a voice for the speech engine (an HTS voice file begins with "
+               + voice_file_start + "): set " + voice_file_variable + " to one, or leave it unset for the one of the "
+               + "Debian package " + voice_package + ".");
+    refuse("the speech engine " + settings.program + " made no sound when tried at start with the dictionary "
+           + settings.dictionary + " and the voice " + settings.voice + ": check "
+           + engine_variable + ", " + dictionary_variable + " and " + voice_file_variable + ", or reinstall the Debian "
+           + "packages " + engine_package + ", " + dictionary_package + " and " + voice_package + ".");
 }
 
 std::string setting(const char* name, const char* fallback)
@@ -91,6 +127,11 @@ void voice_start()
         refuse(std::string(voice_variable) + " is " + voice + ", but the only voice is " + voice_name
                + ": set " + voice_variable + "=" + voice_name + " to read aloud, or leave it unset.");
     engine_settings settings = checked_settings();
+    audio_start();
+    if (!audio_has_device())
+        refuse("reading aloud needs a sound device, and ALSA's default device cannot be opened: check the sound "
+               "setup (aplay -L lists the devices), or leave " + std::string(voice_variable) + " unset.");
+    try_engine(settings);
     voice_on = true;
     voice_worker_start(settings);
 }
