@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include "machine/host/voice/voice_cues.h"
 #include "tests/host/program_run.h"
 #include "tests/host/voice_session.h"
@@ -23,6 +25,33 @@ const std::string continue_prompt = "(END = ESC)";
 
 // Sentences without commas, so that each is one stretch of sound.
 const std::vector<std::string> sentences = {"春が来た。", "花が咲いた。", "鳥が歌った。", "風が吹いた。"};
+// The same, hard-wrapped mid-word as a text file often is.
+const std::string wrapped_sentences = "春が来\nた。花が咲\nいた。鳥が歌\nった。風が吹いた。\n";
+// Where each of them begins on the screen.
+const std::vector<std::string> sentence_starts = {"春が来", "花が咲", "鳥が歌", "風が吹"};
+// What the engine is given at start to try it.
+const std::string trial_line = "あ";
+const std::string restore_sequence = "\x1B[m\x1B[?25h";
+
+// An engine that records each line it is given in heard.txt, then has the real
+// engine read it; before that, shell lines of its own (to hang, say).
+std::string recording_engine(const voice_session& s, const std::string& before = "")
+{
+    std::string path = s.file("engine.sh");
+    std::ofstream(path) << "#!/bin/sh\nline=$(head -n 1)\nprintf '%s\\n' \"$line\" >> '" << s.file("heard.txt") << "'\n"
+                        << before << "printf '%s\\n' \"$line\" | exec /usr/bin/open_jtalk \"$@\"\n";
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 std::string joined(const std::vector<std::string>& parts)
 {
@@ -98,9 +127,9 @@ TEST_F(voice_program, the_notice_is_heard_before_the_first_key_and_the_start_scr
     EXPECT_EQ(session.sounds().size(), heard.size());
 }
 
-TEST_F(voice_program, a_text_is_read_sentence_by_sentence_with_the_display_one_sentence_ahead)
+TEST_F(voice_program, a_wrapped_text_is_read_sentence_by_sentence_with_the_display_one_sentence_ahead)
 {
-    std::ofstream(session.file("text.txt")) << cp932_of(joined(sentences) + "\n");
+    std::ofstream(session.file("text.txt")) << cp932_of(wrapped_sentences);
     ASSERT_TRUE(start({"15", "text.txt"}));
     session.pause(1);  // the notice's sound apart from the text's
     double key = session.now();
@@ -111,7 +140,7 @@ TEST_F(voice_program, a_text_is_read_sentence_by_sentence_with_the_display_one_s
     double expected = engine_voice_seconds(joined(sentences));
     EXPECT_NEAR(heard.back().end - heard.front().start, expected, 0.15 * expected);
     for (size_t k = 0; k < sentences.size(); ++k) {
-        double shown = session.when_shown(sentences[k], 0);
+        double shown = session.when_shown(sentence_starts[k], 0);
         ASSERT_GT(shown, 0) << sentences[k];
         // Sentence k is shown while the one before it is heard: after the one
         // before that has ended, and before the one before it has.
@@ -122,6 +151,87 @@ TEST_F(voice_program, a_text_is_read_sentence_by_sentence_with_the_display_one_s
             EXPECT_LE(shown, heard[k - 1].end) << sentences[k];
         }
     }
+}
+
+TEST_F(voice_program, the_engine_is_given_whole_sentences_and_each_paragraph_end_cuts)
+{
+    std::string engine = recording_engine(session);
+    std::ofstream(session.file("text.txt")) << cp932_of(
+        "　春が来て、庭の花が一斉に咲き始めたので、私たち\n"
+        "は朝早くから外に出た。鳥も歌っ\n"
+        "ていた。\n"
+        "　これは Debian GNU/Linux の話\n"
+        "です。\n"
+        "\n"
+        "空行の後の段落\n"
+        "です。\n"
+        "    字下げが深い段落です。\n");
+    ASSERT_TRUE(start({"15", "text.txt"}, {"VELKORN_JTALK=" + engine}));
+    session.type("\r");
+    ASSERT_EQ(session.wait_exit(60), 1);
+    std::vector<std::string> expected = {
+        trial_line,
+        notice_15.substr(1),  // the blank at the start of its line is no word
+        // The start key begins from quiet: the long first sentence is said in
+        // two, at its first comma.
+        "春が来て、",
+        "庭の花が一斉に咲き始めたので、私たちは朝早くから外に出た。",
+        "鳥も歌っていた。",
+        "これはDebian GNU/Linuxの話です。",
+        "空行の後の段落です。",
+        "字下げが深い段落です。",
+    };
+    EXPECT_EQ(lines_of(read_whole_file(session.file("heard.txt"))), expected);
+}
+
+TEST_F(voice_program, escape_while_reading_ends_the_run_at_once_and_shows_nothing_more)
+{
+    std::ofstream(session.file("text.txt")) << cp932_of(
+        "長い文がここから始まり、ゆっくりと読み上げられていくあいだに、聞き手は途中で読むのをやめたくなる。\n"
+        "最後の文。\n");
+    ASSERT_TRUE(start({"15", "text.txt"}));
+    session.pause(1);
+    double key = session.now();
+    session.type("\r");
+    double heard_from = -1;
+    while (heard_from < 0 && session.now() < key + 10) {
+        std::vector<sound_span> spans = spans_after(session.sounds(), key);
+        if (!spans.empty())
+            heard_from = spans.front().start;
+        else
+            session.pause(0.01);
+    }
+    ASSERT_GT(heard_from, 0);
+    session.pause(1.5);  // inside the long sentence
+    double pressed = session.now();
+    session.type("\x1B");
+    EXPECT_EQ(session.wait_exit(10), 1);
+    std::vector<sound_span> spans = spans_after(session.sounds(0.05), key);
+    ASSERT_FALSE(spans.empty());
+    // The sentence goes on for seconds more when nothing stops it.
+    EXPECT_LT(spans.back().end - pressed, 0.3) << "heard:" << listed(spans);
+    EXPECT_EQ(session.when_shown("最後の文", 0), -1);
+    std::string shown = session.shown();
+    ASSERT_GE(shown.size(), restore_sequence.size());
+    EXPECT_EQ(shown.substr(shown.size() - restore_sequence.size()), restore_sequence);
+}
+
+TEST_F(voice_program, an_engine_that_hangs_on_a_sentence_is_ended_and_the_run_goes_on)
+{
+    // Sleeping in its place, as an engine stuck on a sentence would.
+    std::string engine = recording_engine(session, "case \"$line\" in *眠*) exec sleep 1000;; esac\n");
+    std::ofstream(session.file("text.txt")) << cp932_of("一つ目の文。眠りこむ文。三つ目の文。\n");
+    ASSERT_TRUE(start({"15", "text.txt"}, {"VELKORN_JTALK=" + engine}));
+    session.pause(1);
+    double key = session.now();
+    session.type("\r");
+    ASSERT_EQ(session.wait_exit(40), 1);
+    EXPECT_EQ(spans_after(session.sounds(), key).size(), 2u) << "heard:" << listed(session.sounds());
+    std::string shown = session.shown();
+    std::string notice = "the speech engine gave no sound within 10 s for 1 sentence, which was skipped.";
+    size_t at = shown.find(notice);
+    EXPECT_NE(at, std::string::npos) << shown;
+    EXPECT_EQ(shown.find(notice, at + 1), std::string::npos);
 }
 
 struct cue_case {
@@ -285,6 +395,16 @@ struct refusal_case {
 
 TEST(voice_refusal, a_missing_part_or_a_bad_setting_is_named_before_anything_is_shown)
 {
+    scratch_directory dir;
+    write_whole_file(dir.file("text.txt"), "text\n");
+    write_whole_file(dir.file("sound.conf"),
+                     "pcm.!default { type file; slave.pcm { type null }; file \"/dev/null\"; format \"raw\" }\n");
+    write_whole_file(dir.file("no_card.conf"), "pcm.!default { type hw; card 29 }\n");
+    std::string odd_voice = dir.file("voice\x1B[31m\n.htsvoice");
+    write_whole_file(odd_voice, "not a voice\n");
+    std::string hanging = dir.file("hanging.sh");
+    write_whole_file(hanging, "#!/bin/sh\nexec sleep 1000\n");
+    chmod(hanging.c_str(), 0755);
     const refusal_case cases[] = {
         {"engine path", {"VELKORN_JTALK=/nonexistent/open_jtalk"}, "open-jtalk"},
         {"engine not on PATH", {"PATH=/nonexistent"}, "open-jtalk"},
@@ -293,12 +413,15 @@ TEST(voice_refusal, a_missing_part_or_a_bad_setting_is_named_before_anything_is_
         {"rate", {"VELKORN_VOICE_RATE=fast"}, "VELKORN_VOICE_RATE"},
         {"rate out of range", {"VELKORN_VOICE_RATE=9"}, "VELKORN_VOICE_RATE"},
         {"unknown voice", {"VELKORN_VOICE=espeak"}, "jtalk"},
+        {"a file that is not a voice", {"VELKORN_JTALK_VOICE=/etc/passwd"}, "/etc/passwd is not a voice"},
+        {"control bytes of a name", {"VELKORN_JTALK_VOICE=" + odd_voice}, "voice\\x1B[31m\\n.htsvoice is not a voice"},
+        {"an engine that fails", {"VELKORN_JTALK=/bin/false"}, "made no sound when tried at start"},
+        {"an engine that hangs", {"VELKORN_JTALK=" + hanging}, "gave no sound within 10 s"},
+        {"no sound device", {"ALSA_CONFIG_PATH=" + dir.file("no_card.conf")}, "sound device"},
     };
-    scratch_directory dir;
-    write_whole_file(dir.file("text.txt"), "text\n");
     for (const refusal_case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> environment = {"VELKORN_VOICE=jtalk"};
+        std::vector<std::string> environment = {"VELKORN_VOICE=jtalk", "ALSA_CONFIG_PATH=" + dir.file("sound.conf")};
         environment.insert(environment.end(), c.environment.begin(), c.environment.end());
         program_result r = run_program({"15", dir.file("text.txt")}, environment, "\r");
         EXPECT_EQ(r.status, 1);
@@ -306,6 +429,7 @@ TEST(voice_refusal, a_missing_part_or_a_bad_setting_is_named_before_anything_is_
         EXPECT_EQ(r.errors.rfind("velkorn: ", 0), 0u) << r.errors;
         EXPECT_NE(r.errors.find(c.named), std::string::npos) << r.errors;
         EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << r.errors;
+        EXPECT_EQ(r.errors.find('\x1B'), std::string::npos) << r.errors;
     }
 }
 
