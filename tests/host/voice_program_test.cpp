@@ -414,7 +414,7 @@ TEST(voice_refusal, a_missing_part_or_a_bad_setting_is_named_before_anything_is_
         {"rate out of range", {"VELKORN_VOICE_RATE=9"}, "VELKORN_VOICE_RATE"},
         {"unknown voice", {"VELKORN_VOICE=espeak"}, "jtalk"},
         {"a file that is not a voice", {"VELKORN_JTALK_VOICE=/etc/passwd"}, "/etc/passwd is not a voice"},
-        {"control bytes of a name", {"VELKORN_JTALK_VOICE=" + odd_voice}, "voice\\x1B[31m\\n.htsvoice is not a voice"},
+        {"control bytes of a name", {"VELKORN_JTALK_VOICE=" + odd_voice}, "voice\\x1B[31m\\x0A.htsvoice is not a voice"},
         {"an engine that fails", {"VELKORN_JTALK=/bin/false"}, "made no sound when tried at start"},
         {"an engine that hangs", {"VELKORN_JTALK=" + hanging}, "gave no sound within 10 s"},
         {"no sound device", {"ALSA_CONFIG_PATH=" + dir.file("no_card.conf")}, "sound device"},
