@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,9 @@ bool starts_as_voice(const std::string& path)
 // must make a sound together before the run starts.
 void try_engine(const engine_settings& settings)
 {
+    // An engine that ends without reading its line must not end the program with
+    // it; the host ignores SIGPIPE for the whole run, this is only earlier.
+    signal(SIGPIPE, SIG_IGN);
     std::vector<int16_t> samples;
     std::atomic<pid_t> running{0};
     std::atomic<bool> cancelled{false};
