@@ -318,6 +318,8 @@ void reader_end(text_converter* self)
 
 void text_encoding_start()
 {
+    encoding_named = false;
+    named_encoding.clear();
     const char* value = std::getenv("VELKORN_FILE_ENCODING");
     if (value == nullptr || *value == '\0')
         return;
