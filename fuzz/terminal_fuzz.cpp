@@ -19,7 +19,8 @@
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/signals.h"
-#include "machine/host/terminal/channels.h"
+#include "machine/host/system/wait.h"
+#include "machine/host/terminal/terminal.h"
 #include "machine/host/terminal/terminal.h"
 #include "machine/host/terminal/view.h"
 

@@ -66,8 +66,11 @@ struct open_file {
 
 }  // namespace
 
-// No signals reach the fuzzer.
-void text_read_interrupted() {}
+// The fuzzer's files are pipes of its own, read as they are.
+long text_read(int fd, void* data, size_t length)
+{
+    return static_cast<long>(read(fd, data, length));
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,5 @@
 #include "machine/common/text_file.h"
 
-#include <cerrno>
 #include <new>
 #include <unistd.h>
 
@@ -10,14 +9,9 @@ text_file* open_files = nullptr;
 
 bool fill_buffer(text_file* file)
 {
-    ssize_t n;
-    do {
-        n = file->converter != nullptr
-                ? file->converter->read(file->converter, file->fd, file->buffer, sizeof file->buffer)
-                : ::read(file->fd, file->buffer, sizeof file->buffer);
-        if (n < 0 && errno == EINTR)
-            text_read_interrupted();
-    } while (n < 0 && errno == EINTR);
+    long n = file->converter != nullptr
+                 ? file->converter->read(file->converter, file->fd, file->buffer, sizeof file->buffer)
+                 : text_read(file->fd, file->buffer, sizeof file->buffer);
     if (n <= 0)
         return false;
     file->length = static_cast<int>(n);

@@ -2,6 +2,7 @@
 // return dropped, the first 1Ah ends the data, and nothing else changed.
 #pragma once
 
+#include <cstddef>
 #include <sys/types.h>
 
 #include "machine/machine.h"
@@ -34,7 +35,7 @@ struct text_file {
 text_file* text_file_from_fd(int fd);
 // Closes every text file still open (the end of the program).
 void close_all_text_files();
-// Called when a read was interrupted by a signal, before it is retried: the
-// machine acts on a signal that ends the run (a blocked FIFO read would otherwise
-// never notice it). Each machine defines it.
-void text_read_interrupted();
+// Reads at most length bytes of fd into data, waiting as the machine waits (a
+// FIFO or a device may have nothing yet): the count, 0 at the end, -1 on an
+// error. Each machine defines it.
+long text_read(int fd, void* data, size_t length);

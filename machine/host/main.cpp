@@ -11,7 +11,7 @@
 #include "machine/host/system/signals.h"
 #include "machine/host/system/speech_device.h"
 #include "machine/host/system/text_encoding.h"
-#include "machine/host/terminal/channels.h"
+#include "machine/host/console.h"
 #include "machine/host/voice/voice.h"
 #include "run/run.h"
 

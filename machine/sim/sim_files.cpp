@@ -1,5 +1,6 @@
 // The simulated drive: a real directory for each test, with MS-DOS names (any
 // case, backslashes between directories) mapped onto it.
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -273,5 +274,12 @@ text_file* open_text(const byte* name)
     return fd < 0 ? nullptr : text_file_from_fd(fd);
 }
 
-// Nothing in the simulated machine sends signals.
-void text_read_interrupted() {}
+// The simulated machine's files are real files in a test's folder: read as they are.
+long text_read(int fd, void* data, size_t length)
+{
+    for (;;) {
+        ssize_t n = read(fd, data, length);
+        if (n >= 0 || errno != EINTR)
+            return static_cast<long>(n);
+    }
+}

@@ -9,7 +9,6 @@
 
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/signals.h"
-#include "machine/host/terminal/channels.h"
 #include "machine/machine.h"
 #include "tests/host/audio_capture.h"
 

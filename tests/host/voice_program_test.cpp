@@ -317,13 +317,15 @@ TEST_F(voice_program, the_time_up_pause_comes_after_its_line_is_heard_and_escape
     std::string clock = session.file("clock");
     std::ofstream(clock) << "+0\n";
     // The calendar clock jumps while the sound is at rest; the monotonic clock
-    // jumps with it, so the program's waits keep their length. A sanitizer's
+    // jumps with it, so the program's waits keep their length. The clock file is
+    // read at most once a second: read on every call from several threads, the
+    // shifter now and then fails to open it and steps the clock back. A sanitizer's
     // runtime would rather come first, but takes the clock shifter before it.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     std::string shifter = clock_shifter();
     ASSERT_FALSE(shifter.empty()) << "libfaketime is missing: scripts/setup.sh installs it";
     ASSERT_TRUE(start({"1", "feed"}, {"LD_PRELOAD=" + shifter,
-                                      "FAKETIME_TIMESTAMP_FILE=" + clock, "FAKETIME_NO_CACHE=1",
+                                      "FAKETIME_TIMESTAMP_FILE=" + clock, "FAKETIME_CACHE_DURATION=1",
                                       std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "")
                                           + ":verify_asan_link_order=0"}));
     session.type("\r");
@@ -333,6 +335,7 @@ TEST_F(voice_program, the_time_up_pause_comes_after_its_line_is_heard_and_escape
     session.pause(4);  // heard, and the sound device idle for a while since
     std::ofstream(clock + ".new") << "+120\n";
     std::rename((clock + ".new").c_str(), clock.c_str());
+    session.pause(1.5);  // the shifter has read the new time
     double moved = session.now();
     std::string line = cp932_of(sentences[1] + sentences[2] + "\n");
     ASSERT_EQ(write(feed, line.data(), line.size()), static_cast<ssize_t>(line.size()));

@@ -1,8 +1,8 @@
-# Standard output, or the error stream, a pipe whose reader has gone: the
-# program is not killed by SIGPIPE and the run goes on to its end, as write
-# errors on the console channels are not reported. What shows it: the status 1
-# of the program's own end, the speech-device frames of every paragraph, and the
-# other channel's bytes in full.
+# Standard output, or the error stream, a pipe whose reader has gone, or a
+# device that is full: the program is not killed by SIGPIPE, and the run ends
+# at the first write the channel cannot take, with the status 1 of the
+# program's own ends. What shows it: the status, the speech-device frames sent
+# before that write and none after, and the other channel's bytes up to it.
 source "$(dirname "$0")/lib/tmux.bash"
 source "$(dirname "$0")/lib/fault.bash"
 cd "$work"
@@ -25,26 +25,43 @@ late_key() {
 }
 
 check_run() {
-    local what=$1
+    local what=$1 paragraphs=$2
     [ "$(cat status)" = 1 ] || fail "$what: status $(cat status), not 1"
-    [ "$(cat frames)" = "$expected_frames" ] || fail "$what: $(($(wc -c <frames) / 7)) frames, not the 12 of 3 paragraphs"
+    local frames_sent=$(( $(wc -c <frames) / 7 ))
+    [ "$frames_sent" = $((paragraphs * 4)) ] || fail "$what: $frames_sent frames, not those of $paragraphs paragraphs"
 }
 
 # ----- Standard output closed ---------------------------------------------------------
+# Standard output is written only at the end: the run is shown whole and ends there.
 rm -f frames
 { s=0; late_key | VELKORN_SPEECH_DEVICE=frames "$velkorn" 15 /dx text.txt 2>err || s=$?; echo $s >status; } | true
-check_run "standard output closed"
+check_run "standard output closed" 3
 { start_screen_bytes 15; header_bytes text.txt; text_mode_bytes text.txt; end_bytes; } >expected
 expect_equal_files "error stream with standard output closed" expected err
 
 # ----- The error stream closed ---------------------------------------------------------
+# Its first byte is the banner: nothing is shown, no paragraph is reached.
 rm -f frames
+: >frames
 { s=0; late_key | VELKORN_SPEECH_DEVICE=frames "$velkorn" 15 /dx text.txt 2>&1 >out || s=$?; echo $s >status; } | true
-check_run "error stream closed"
-printf ' \e[1D \e[1D \e[1D' >expected
-expect_equal_files "standard output with the error stream closed" expected out
+check_run "error stream closed" 0
+[ ! -s out ] || fail "error stream closed: standard output got $(wc -c <out) bytes"
 
 # ----- Both closed ----------------------------------------------------------------------
 rm -f frames
+: >frames
 { s=0; late_key | VELKORN_SPEECH_DEVICE=frames "$velkorn" 15 /dx text.txt 2>&1 || s=$?; echo $s >status; } | true
-check_run "both closed"
+check_run "both closed" 0
+
+# ----- A reader that stops after a few bytes, and a full device --------------------------
+# A long text must not go on being shown to a channel that takes nothing.
+for i in $(seq 1 20000); do printf 'line %d of a long text\n' "$i"; done >long.txt
+start=$(date +%s%N)
+{ s=0; printf '\r' | "$velkorn" 15 long.txt 2>&1 || s=$?; echo $s >status; } | head -c 10 >/dev/null
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+[ "$(cat status)" = 1 ] || fail "head -c 10: status $(cat status), not 1"
+(( elapsed < 1000 )) || fail "head -c 10: the run took $elapsed ms to end"
+s=0
+printf '\r' | timeout 10 "$velkorn" 15 long.txt 2>/dev/full || s=$?
+[ "$s" = 1 ] || fail "the error stream on /dev/full: status $s, not 1"
+echo PASS

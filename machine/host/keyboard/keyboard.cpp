@@ -11,12 +11,10 @@
 #include <unistd.h>
 
 #include "machine/host/keyboard/keyboard.h"
-#include "machine/host/sound/sound.h"
 #include "machine/host/system/program_end.h"
-#include "machine/host/system/signals.h"
-#include "machine/host/terminal/channels.h"
+#include "machine/host/system/wait.h"
+#include "machine/machine.h"
 #include "machine/host/terminal/terminal.h"
-#include "machine/host/voice/voice.h"
 #include "machine/host/terminal/view.h"
 
 namespace {
@@ -40,9 +38,7 @@ bool input_at_end = false;  // a look ahead found the end of input (the key read
 
 long long monotonic_ms()
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return monotonic_ns() / 1'000'000;
 }
 
 // No key can come any more: the run ends as the program itself ends it.
@@ -56,30 +52,16 @@ bool fill(int timeout_ms)
 {
     if (input_start < input_end)
         return true;
-    long long deadline = timeout_ms < 0 ? 0 : monotonic_ms() + timeout_ms;
+    int64_t deadline = timeout_ms < 0 ? no_deadline : monotonic_ns() + int64_t{timeout_ms} * 1'000'000;
     for (;;) {
-        check_signals();
-        int remaining = -1;
-        if (timeout_ms >= 0) {
-            long long left = deadline - monotonic_ms();
-            remaining = left < 0 ? 0 : static_cast<int>(left);
-        }
-        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_wake_fd, POLLIN, 0}};
-        int ready = poll(waits, signal_wake_fd >= 0 ? 2 : 1, remaining);
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
-            end_of_input();
-        }
-        if (ready == 0)
+        pollfd keys{STDIN_FILENO, POLLIN, 0};
+        woke why = wait_for(&keys, 1, deadline);
+        if (why == woke::deadline)
             return false;
-        if (signal_wake_fd >= 0 && (waits[1].revents & POLLIN) != 0) {
-            drain_signal_wakes();
-            check_signals();
+        if (why == woke::signal) {
             view_after_continue();
-        }
-        if (waits[0].revents == 0)
             continue;
+        }
         ssize_t n = read(STDIN_FILENO, input, sizeof input);
         if (n > 0) {
             input_start = 0;
@@ -189,9 +171,8 @@ int decode_key()
 
 }  // namespace
 
-int read_key()
+int keyboard_read_key()
 {
-    voice_wait_until_heard();
     if (decoded_key >= 0) {
         int key = decoded_key;
         decoded_key = -1;
@@ -200,9 +181,8 @@ int read_key()
     return decode_key();
 }
 
-bool key_waiting()
+bool keyboard_key_waiting()
 {
-    voice_wait_until_heard();
     if (decoded_key >= 0)
         return true;
     if (input_start == input_end && !fill(0))
@@ -217,7 +197,7 @@ bool keyboard_escape_waiting()
     if (input_start == input_end)
         input_start = input_end = 0;
     pollfd ready{STDIN_FILENO, POLLIN, 0};
-    if (input_end < sizeof input && !input_at_end && poll(&ready, 1, 0) == 1
+    if (input_end < sizeof input && !input_at_end && wait_for(&ready, 1, monotonic_ns()) == woke::ready
         && (ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         ssize_t n = read(STDIN_FILENO, input + input_end, sizeof input - input_end);
         if (n > 0)

@@ -12,3 +12,7 @@ bool keyboard_escape_waiting();
 // as soon as more are typed: standard input, or -1 while no more can be taken
 // (the keys read ahead fill the buffer, or the input has ended).
 int keyboard_wait_fd();
+
+// read_key and key_waiting of the machine, once the voice has caught up.
+int keyboard_read_key();
+bool keyboard_key_waiting();

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "machine/host/system/monotonic.h"
+
 inline constexpr int sample_rate = 48000;
 inline constexpr int64_t ns_per_second = 1'000'000'000;
 
@@ -46,8 +48,6 @@ inline constexpr int beeper_level = 6000;
 // Counter #1 of the PC-98's timer divides this clock to make the beeper's pitch.
 inline constexpr uint32_t beeper_clock_hz = 2'457'600;
 
-// CLOCK_MONOTONIC in nanoseconds: the time base of every beeper event.
-int64_t monotonic_ns();
 // Sleeps until CLOCK_MONOTONIC reaches at_ns (at once when it has).
 void sleep_until_ns(int64_t at_ns);
 

@@ -9,7 +9,6 @@
 #include "machine/host/sound/audio.h"
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/signals.h"
-#include "machine/host/terminal/channels.h"
 
 std::atomic<bool> audio_silenced{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "audio_silence_now runs in signal handlers");

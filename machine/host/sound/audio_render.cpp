@@ -275,21 +275,19 @@ bool render_until_stopped(render_state& s)
 
 // Sleeps for what is left, again and again until the clock says so: an absolute
 // sleep is what this means, but a clock shifter (libfaketime, in the tests of a
-// time-up) fails those at once, and then the thread would spin.
+// time-up) fails those at once, and then the thread would spin. No one sleep is
+// longer than a slice: when the shifter's clock steps back (its file read at a
+// bad moment), the thread looks again soon instead of sleeping out the step.
 void sleep_until_ns(int64_t at_ns)
 {
+    constexpr int64_t longest_slice_ns = 20'000'000;
     for (int64_t left = at_ns - monotonic_ns(); left > 0; left = at_ns - monotonic_ns()) {
+        left = std::min(left, longest_slice_ns);
         timespec span{static_cast<time_t>(left / ns_per_second), static_cast<long>(left % ns_per_second)};
         clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr);
     }
 }
 
-int64_t monotonic_ns()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * ns_per_second + now.tv_nsec;
-}
 
 void render_audio()
 {

@@ -1,14 +1,11 @@
-// The host's beeper: each call is stamped with the time it was made and queued for
-// the render thread, which sounds it at that time plus a small fixed delay. So a
-// tone lasts exactly as long as the program waited between its calls, however
-// the render thread is scheduled.
+// The host's beeper: each event is queued for the render thread with the moment
+// it stands for on the program's own timeline, and sounded at that moment plus a
+// small fixed delay. So a tone lasts exactly as long as the program's waits
+// between its calls say, however late a wait woke or the render thread runs.
 #include "machine/host/sound/audio.h"
-#include "machine/host/voice/voice.h"
-#include "machine/machine.h"
+#include "machine/host/sound/sound.h"
 
-namespace {
-
-void queue_beeper_event(bool on, uint16_t hz)
+void beeper_event(bool on, uint16_t hz, int64_t at_ns)
 {
     if (audio_silenced.load())
         return;
@@ -17,22 +14,15 @@ void queue_beeper_event(bool on, uint16_t hz)
         std::lock_guard<std::mutex> hold(q.lock);
         if (!q.running)
             return;
-        // Stamped under the lock: the render thread reads the clock under it too,
-        // so every event stamped before its reading is already in the queue.
-        q.events.push_back({monotonic_ns(), on, hz});
+        // Never before the render thread's last reading, which it takes under
+        // the lock too: an event is never placed in what is already rendered.
+        int64_t now = monotonic_ns();
+        if (at_ns > now || now - at_ns > shortest_tone_ns)
+            at_ns = now;
+        // And in the order of the calls.
+        if (!q.events.empty() && at_ns < q.events.back().at_ns)
+            at_ns = q.events.back().at_ns;
+        q.events.push_back({at_ns, on, hz});
     }
     q.render_wake.notify_one();
-}
-
-}  // namespace
-
-void beeper_on(uint16_t hz)
-{
-    voice_wait_until_heard();
-    queue_beeper_event(true, hz);
-}
-
-void beeper_off()
-{
-    queue_beeper_event(false, 0);
 }

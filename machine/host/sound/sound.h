@@ -42,3 +42,8 @@ void audio_clear_clips();
 // played out or the clips were dropped, so that a wait for the clips can block
 // on it; set before the first clip.
 void audio_signal_clips_to(int fd);
+
+// The beeper: on at hz (a pitch change during a tone keeps the wave) or off, at
+// at_ns on CLOCK_MONOTONIC: the moment the program's waits say it is. A moment
+// in the future, or further back than a reset's length, counts as now.
+void beeper_event(bool on, uint16_t hz, int64_t at_ns);

@@ -1,10 +1,10 @@
 // The command processor: the program COMSPEC names (a name without a slash
 // looked for along PATH, never in the current directory), started directly (no
-// shell in between) with the arguments "/c" and the line, and waited for. Its
-// only effect is the time it takes: it reads and writes the null device, so its
-// output never reaches the screen behind the console's back. Whatever the line
-// redirects to (the program's lines end in ">nul") is that program's own
-// business: nothing here creates a file.
+// shell in between) with the arguments "/c" and the line, in a process group of
+// its own, and waited for in the one wait. Its only effect is the time it takes:
+// it reads and writes the null device, so its output never reaches the screen
+// behind the console's back. Whatever the line redirects to (the program's lines
+// end in ">nul") is that program's own business: nothing here creates a file.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -12,55 +12,70 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "machine/host/system/command.h"
 #include "machine/host/system/processes.h"
 #include "machine/host/system/program_path.h"
-#include "machine/host/system/signals.h"
-#include "machine/host/terminal/channels.h"
-#include "machine/host/voice/voice.h"
-
-extern char** environ;
+#include "machine/host/system/wait.h"
 
 namespace {
 
 // The longest line MS-DOS takes into a command tail after "/c ".
 constexpr size_t longest_line = 123;
 
+// Where the kernel gives no descriptor for a child's end, how often it is looked at.
+constexpr int64_t child_look_ns = 5'000'000;
+
+// Waits in the one wait until the child has ended; its exit code, or -1 when it
+// did not exit by itself. What it started in its group ends with it.
+int wait_for_child(pid_t child)
+{
+    int ends = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR))
+            break;
+        if (ends >= 0) {
+            pollfd end{ends, POLLIN, 0};
+            wait_for(&end, 1, no_deadline);
+        } else {
+            wait_until(monotonic_ns() + child_look_ns);
+        }
+    }
+    if (ends >= 0)
+        close(ends);
+    kill(-child, SIGKILL);
+    child_reaped(child);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
 
-int run_command(const char* line)
+bool command_can_run(const char* line)
 {
-    voice_wait_until_heard();
-    const char* processor = std::getenv("COMSPEC");
-    if (processor == nullptr || std::strlen(line) > longest_line)
+    return std::getenv("COMSPEC") != nullptr && std::strlen(line) <= longest_line;
+}
+
+int run_command_line(const char* line)
+{
+    if (!command_can_run(line))
         return -1;
-    flush_standard_output();
+    const char* processor = std::getenv("COMSPEC");
     std::string program = find_program(processor);
     if (program.empty())
         return -1;
-
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-    posix_spawnattr_t attributes;
-    init_child_attributes(&attributes);
-
     char* arguments[] = {const_cast<char*>(processor), const_cast<char*>("/c"), const_cast<char*>(line), nullptr};
-    pid_t child;
-    int failed = posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
-    posix_spawnattr_destroy(&attributes);
+    pid_t child = start_child(program.c_str(), arguments, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
+    if (child < 0)
         return -1;
-
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-        check_signals();
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return wait_for_child(child);
 }

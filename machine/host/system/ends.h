@@ -1,5 +1,30 @@
-// The host's side of every way out.
+// The host's side of every way out: what each must undo or end, whichever
+// concern set it up. The concerns tell it what they leave behind as they start;
+// the ends undo it without calling back into them, so a signal handler can too.
 #pragma once
 
-// Everything a way out needs in normal context: terminal restored, audio shut down.
-void host_shutdown();
+#include <termios.h>
+
+// The keyboard terminal's mode as it was found, put back on every way out.
+void keep_found_mode(int fd, const termios& found);
+// The bytes that put the terminal's screen back (cursor shown, attributes
+// normal, and whatever else the view changed), written to fd on every way out.
+// At most 63 bytes; the text is copied.
+void keep_restore_bytes(int fd, const char* bytes);
+
+// Async-signal-safe: the found mode, and the restore bytes written without
+// blocking; when the terminal does not take them now, a small process of its own
+// writes them once it reads again.
+void restore_terminal_now();
+
+// A console channel that can take no more bytes: nothing more is written to it,
+// and the run ends with status 1 (the terminal restored where there still is one).
+[[noreturn]] void channel_lost(int fd);
+// Ends the program by the ending signal that arrived: the terminal restored, the
+// sound silenced, every child ended.
+[[noreturn]] void end_for_signal();
+// The same from a signal handler (a crash, a second ending signal).
+[[noreturn]] void end_from_handler(int number);
+// Ends at once with status: the terminal restored, the sound silenced, every
+// child ended. For the ways out that have nothing left to finish.
+[[noreturn]] void end_now(int status);

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "machine/common/text_file.h"
-#include "machine/host/keyboard/keyboard.h"
-#include "machine/host/sound/sound.h"
 #include "machine/host/system/arguments.h"
+#include "machine/host/system/ends.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/system/text_encoding.h"
-#include "machine/host/terminal/terminal.h"
+#include "machine/host/system/wait.h"
 
 namespace {
 
@@ -37,7 +36,8 @@ int open_for_reading(const char* path)
         int fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0 || errno != EINTR)
             return fd;
-        check_signals();
+        if (ending_signal != 0)
+            end_for_signal();
     }
 }
 
@@ -54,6 +54,13 @@ text_file* open_text(const byte* name)
         close(fd);
         return nullptr;
     }
+    // A FIFO or a device may have nothing to read for a long time: its reads
+    // wait in the one wait, where a signal or a key is seen.
+    if (!S_ISREG(status.st_mode)) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    }
     if (S_ISFIFO(status.st_mode)) {
         bool kept = false;
         for (const kept_fifo& fifo : kept_fifos)
@@ -68,7 +75,7 @@ text_file* open_text(const byte* name)
     return file;
 }
 
-void text_read_interrupted()
+long text_read(int fd, void* data, size_t length)
 {
-    check_signals();
+    return read_some(fd, data, length);
 }

@@ -14,7 +14,7 @@
 #include "machine/common/sjis.h"
 #include "machine/host/system/help.h"
 #include "machine/host/system/text_encoding.h"
-#include "machine/host/terminal/channels.h"
+#include "machine/host/system/wait.h"
 #include "run/texts.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "machine/host/terminal/channels.h"
+#include "machine/host/system/wait.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
-// I/O ports and the BIOS. No port answers here, so the speech device is always
-// reached the BIOS way: the printer BIOS's output of one byte (interrupt 1Ah,
-// AH = 11h) writes the byte, unbuffered, to the file or device that
+// The speech device: no port answers on Linux, so it is always reached the BIOS
+// way, and each byte goes, unbuffered, to the file or device that
 // VELKORN_SPEECH_DEVICE names. Unset, the bytes are dropped.
 #include <cerrno>
 #include <cstdlib>
@@ -10,21 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "machine/host/keyboard/keyboard.h"
-#include "machine/host/sound/sound.h"
 #include "machine/host/system/messages.h"
-#include "machine/host/system/signals.h"
 #include "machine/host/system/speech_device.h"
-#include "machine/host/terminal/channels.h"
-#include "machine/host/terminal/terminal.h"
-#include "machine/host/voice/voice.h"
+#include "machine/host/system/wait.h"
 
 namespace {
-
-constexpr int printer_bios = 0x1A;
-constexpr int print_byte = 0x11;
-// AH after the call: the printer took the byte.
-constexpr uint16_t printed = 0x0100;
 
 int speech_fd = -1;
 
@@ -60,23 +49,8 @@ void speech_device_start()
     speech_fd = fd;
 }
 
-byte port_in(uint16_t)
+void speech_device_write(unsigned char b)
 {
-    return 0x00;
-}
-
-void port_out(uint16_t, byte)
-{
-}
-
-uint16_t interrupt_call(int number, uint16_t ax)
-{
-    if (number != printer_bios || ax >> 8 != print_byte)
-        return ax;
-    byte b = static_cast<byte>(ax & 0xFF);
-    if (voice_on)
-        voice_hear_device_byte(b);
     if (speech_fd >= 0)
         write_all(speech_fd, &b, 1);
-    return static_cast<uint16_t>(printed | b);
 }

@@ -1,16 +1,74 @@
 #include "machine/host/system/processes.h"
 
+#include <cerrno>
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
-void init_child_attributes(posix_spawnattr_t* attributes)
+
+extern char** environ;
+
+namespace {
+
+// The engine's making of one sentence and a command run at a time: a few slots
+// are plenty, and a fixed table is safe to read from a signal handler.
+constexpr int most_children = 8;
+volatile sig_atomic_t children[most_children];
+
+void remember(pid_t child)
 {
-    posix_spawnattr_init(attributes);
+    for (auto& slot : children)
+        if (slot == 0) {
+            slot = child;
+            return;
+        }
+}
+
+}  // namespace
+
+void child_reaped(pid_t child)
+{
+    for (auto& slot : children)
+        if (slot == child)
+            slot = 0;
+}
+
+pid_t start_child(const char* path, char* const arguments[], const posix_spawn_file_actions_t* actions)
+{
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Nothing blocked (the voice's worker blocks every signal), and a closed pipe
+    // ending it as usual (the host ignores SIGPIPE).
     sigset_t none;
     sigemptyset(&none);
-    posix_spawnattr_setsigmask(attributes, &none);
+    posix_spawnattr_setsigmask(&attributes, &none);
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(attributes, &defaults);
-    posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigaddset(&defaults, SIGTTOU);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    pid_t child = -1;
+    int failed = posix_spawn(&child, path, actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        return -1;
+    remember(child);
+    return child;
+}
+
+void end_child(pid_t child)
+{
+    kill(-child, SIGKILL);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    child_reaped(child);
+}
+
+void end_children()
+{
+    for (auto& slot : children)
+        if (slot != 0)
+            kill(-static_cast<pid_t>(slot), SIGKILL);
 }

@@ -1,4 +1,5 @@
-// Signals: the ways out from outside, and the stop and continue of job control.
+// Signals: the ways out from outside, and job control's stop and continue. The
+// handlers only note what arrived and wake the one wait, which acts on it.
 #pragma once
 
 #include <csignal>
@@ -6,22 +7,18 @@
 // Installs the signal handlers (before the terminal is touched).
 void signals_start();
 
-// The read end of a pipe that a signal handler writes to: a wait on it ends
-// whenever a signal arrives.
+// The read end of a pipe that a signal handler writes to: the wait polls it.
 extern int signal_wake_fd;
 // The ending signal (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) that arrived, or 0.
 extern volatile sig_atomic_t ending_signal;
-// Ends the program, terminal restored, by the signal that arrived.
-void end_for_signal();
-// Acts on an ending signal that arrived: the program ends, by that signal.
-inline void check_signals()
-{
-    if (ending_signal != 0)
-        end_for_signal();
-}
 // Empties the wake pipe once a wait has seen it readable.
 void drain_signal_wakes();
+// Whether a signal that does not end the program (continue, resize) arrived
+// since the last call: the wait then returns, so its caller can look.
+bool take_wake_request();
 // Whether the program was continued after a stop since the last call.
 bool take_repaint_request();
-// Whether the terminal changed its size since the last call.
+// Puts a repaint request back (taken while the program was in the background).
+void keep_repaint_request();
+// Whether the terminal's size changed since the last call.
 bool take_resize_request();

@@ -32,6 +32,7 @@
 #include "machine/common/sjis.h"
 #include "machine/host/system/messages.h"
 #include "machine/host/system/text_encoding.h"
+#include "machine/host/system/wait.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ ssize_t read_converted(file_reader* r, int fd, byte* buffer, size_t size)
         }
         if (c->input_ended)
             return 0;
-        ssize_t n = ::read(fd, c->raw + c->raw_length, raw_size - c->raw_length);
+        ssize_t n = read_some(fd, c->raw + c->raw_length, raw_size - c->raw_length);
         if (n < 0)
             return -1;
         if (n == 0)
@@ -252,7 +253,7 @@ ssize_t read_undecided(file_reader* r, int fd, byte* buffer, size_t size)
     for (;;) {
         size_t held = r->held_escape ? 1 : 0;
         buffer[0] = 0x1B;
-        ssize_t n = ::read(fd, buffer + held, size - held);
+        ssize_t n = read_some(fd, buffer + held, size - held);
         if (n < 0)
             return -1;
         size_t length = held + static_cast<size_t>(n);
@@ -300,7 +301,7 @@ ssize_t reader_read(text_converter* self, int fd, byte* buffer, size_t size)
     case reading::as_is:
         break;
     }
-    return ::read(fd, buffer, size);
+    return read_some(fd, buffer, size);
 }
 
 void reader_end(text_converter* self)

@@ -5,10 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "machine/host/sound/sound.h"
-#include "machine/host/system/signals.h"
-#include "machine/host/terminal/channels.h"
+#include "machine/host/system/ends.h"
 #include "machine/host/terminal/terminal.h"
+
+int terminal_fd = -1;
 
 namespace {
 
@@ -50,11 +50,21 @@ termios make_run_mode(const termios& found)
 
 void terminal_mode_start()
 {
+    if (terminal_fd >= 0)
+        keep_restore_bytes(terminal_fd, restore_sequence);
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &found_mode) != 0)
         return;
     run_mode = make_run_mode(found_mode);
+    keep_found_mode(STDIN_FILENO, found_mode);
     mode_saved = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &run_mode);
+}
+
+bool terminal_in_foreground()
+{
+    int fd = terminal_fd >= 0 ? terminal_fd : STDIN_FILENO;
+    pid_t owner = tcgetpgrp(fd);
+    return owner < 0 || owner == getpgrp();
 }
 
 void terminal_mode_resume()
@@ -66,14 +76,4 @@ void terminal_mode_resume()
 bool keyboard_is_terminal()
 {
     return mode_saved != 0;
-}
-
-void terminal_restore()
-{
-    if (mode_saved != 0)
-        tcsetattr(STDIN_FILENO, TCSANOW, &found_mode);
-    if (terminal_fd >= 0) {
-        ssize_t ignored = write(terminal_fd, restore_sequence, sizeof restore_sequence - 1);
-        (void)ignored;
-    }
 }

@@ -1,12 +1,16 @@
 // The keyboard terminal's mode, and the one way back to how it was found.
 #pragma once
 
-// Saves the keyboard terminal's mode and sets the run's mode (stdin a terminal only).
+// The terminal the console is mirrored on (2 or 1), or -1 when neither is one.
+extern int terminal_fd;
+
+// Saves the keyboard terminal's mode and sets the run's mode (stdin a terminal
+// only); the ends put both back on every way out.
 void terminal_mode_start();
+// Whether the program is in the terminal's foreground (or has no terminal):
+// in the background it leaves the terminal alone.
+bool terminal_in_foreground();
 // Sets the run's mode again (after the program was stopped and continued).
 void terminal_mode_resume();
-// The one way back: the keyboard terminal's mode as it was found, the cursor
-// shown and the attributes normal. Async-signal-safe; harmless to call twice.
-void terminal_restore();
 // Whether stdin is a terminal in the run's mode (keys are decoded).
 bool keyboard_is_terminal();

@@ -22,9 +22,8 @@
 
 #include "machine/common/console_model.h"
 #include "machine/common/glyph.h"
-#include "machine/host/keyboard/keyboard.h"
 #include "machine/host/system/signals.h"
-#include "machine/host/terminal/channels.h"
+#include "machine/host/system/wait.h"
 #include "machine/host/terminal/terminal.h"
 #include "machine/host/terminal/view.h"
 
@@ -294,17 +293,9 @@ void read_terminal_size()
     }
 }
 
-bool keyboard_on_same_terminal()
-{
-    struct stat keyboard {};
-    struct stat screen {};
-    return keyboard_is_terminal() && fstat(STDIN_FILENO, &keyboard) == 0 && fstat(terminal_fd, &screen) == 0 &&
-           keyboard.st_rdev == screen.st_rdev;
-}
-
 }  // namespace
 
-void view_start()
+void view_start(int row, int column)
 {
     const char* codeset = nl_langinfo(CODESET);
     if (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0)
@@ -321,10 +312,10 @@ void view_start()
     read_terminal_size();
     // Without an answer the cursor is taken to be on the last row, where a shell
     // that has filled the screen leaves it.
-    int row = view.rows - 1;
-    int column = 0;
-    if (keyboard_on_same_terminal())
-        keyboard_ask_cursor(terminal_fd, row, column);
+    if (row < 0) {
+        row = view.rows - 1;
+        column = 0;
+    }
     int bottom = screen_rows - 2;  // the scroll area's last row while the key line is shown
     view.offset = row - bottom > 0 ? row - bottom : 0;
     if (view.offset > bottom_offset())
@@ -441,7 +432,16 @@ void view_cursor_shown(bool shown)
 
 void view_after_continue()
 {
-    if (!take_repaint_request() || terminal_fd < 0)
+    if (!take_repaint_request())
+        return;
+    // Continued in the background (bg): the shell owns the screen until fg
+    // continues the program again.
+    if (!terminal_in_foreground()) {
+        keep_repaint_request();
+        return;
+    }
+    terminal_mode_resume();
+    if (terminal_fd < 0)
         return;
     view.fd = terminal_fd;
     view_repaint();
@@ -450,8 +450,7 @@ void view_after_continue()
 
 void view_cursor()
 {
-    if (take_repaint_request())
-        view_repaint();
+    view_after_continue();
     bool at_line_end = console.wrap_pending && view.row == console.row && view.column == screen_columns;
     if (!at_line_end && on_screen(console.row))
         move_to(console.row, console.column);

@@ -2,10 +2,11 @@
 // written as VT/xterm sequences in the terminal's own encoding.
 #pragma once
 
-// Starts the mirror on terminal_fd: the terminal's size and encoding, where its
-// cursor stands, and the console model placed there. With no terminal the model
+// Starts the mirror on terminal_fd: the terminal's size and encoding, and the
+// console model placed where the terminal's cursor stands (0-based row and
+// column; a row of -1 when the terminal did not say). With no terminal the model
 // is only reset.
-void view_start();
+void view_start(int row, int column);
 // Where the bytes of the next console_write go (the channel's own terminal fd).
 void view_use_fd(int fd);
 // Draws the whole model again and puts the terminal's modes back (after the

@@ -113,8 +113,6 @@ pid_t start_engine(const engine_settings& settings, int input, int output)
     posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     // Its warnings (a line with nothing to say, for one) are not for the screen.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    init_child_attributes(&attributes);
 
     std::string rate_text = settings.rate;
     std::string sample_rate = std::to_string(output_rate);
@@ -122,12 +120,9 @@ pid_t start_engine(const engine_settings& settings, int input, int output)
         settings.program.c_str(), "-x", settings.dictionary.c_str(), "-m", settings.voice.c_str(),
         "-r", rate_text.c_str(), "-s", sample_rate.c_str(), "-ow", "/dev/stdout", nullptr,
     };
-    pid_t child = -1;
-    int failed = posix_spawn(&child, settings.program.c_str(), &actions, &attributes,
-                             const_cast<char* const*>(arguments), environ);
+    pid_t child = start_child(settings.program.c_str(), const_cast<char* const*>(arguments), &actions);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return failed == 0 ? child : -1;
+    return child;
 }
 
 }  // namespace
@@ -154,7 +149,7 @@ engine_result synthesize(const engine_settings& settings, const std::string& lin
     }
     running.store(child);
     if (cancelled.load())
-        kill(child, SIGKILL);
+        kill(-child, SIGKILL);
     // A sentence is far shorter than a pipe holds, so this write never waits.
     write_text(to_engine[1], line + "\n");
     close(to_engine[1]);
@@ -168,6 +163,9 @@ engine_result synthesize(const engine_settings& settings, const std::string& lin
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    // A wrapper's own children go with it.
+    kill(-child, SIGKILL);
+    child_reaped(child);
     if (!in_time)
         return engine_result::too_slow;
     std::vector<int16_t> all;

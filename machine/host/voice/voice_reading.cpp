@@ -20,8 +20,7 @@
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/program_end.h"
-#include "machine/host/system/signals.h"
-#include "machine/host/terminal/channels.h"
+#include "machine/host/system/wait.h"
 #include "machine/host/voice/voice.h"
 #include "machine/host/voice/voice_cues.h"
 #include "machine/host/voice/voice_settings.h"
@@ -220,12 +219,9 @@ void hand_over_pieces()
 // event), a key is typed, or a signal arrives; ending signals end the program.
 void wait_for_voice_event()
 {
-    pollfd fds[3] = {{voice_event, POLLIN, 0}, {keyboard_wait_fd(), POLLIN, 0}, {signal_wake_fd, POLLIN, 0}};
-    if (poll(fds, 3, -1) > 0 && (fds[2].revents & POLLIN) != 0) {
-        drain_signal_wakes();
-        check_signals();
+    pollfd fds[2] = {{voice_event, POLLIN, 0}, {keyboard_wait_fd(), POLLIN, 0}};
+    if (wait_for(fds, 2, no_deadline) == woke::signal)
         view_after_continue();
-    }
 }
 
 // Waits until ready says so; an Escape typed meanwhile ends the run.
@@ -340,5 +336,5 @@ void voice_kill_engine()
 {
     pid_t child = engine_running.load();
     if (child > 0)
-        kill(child, SIGKILL);
+        kill(-child, SIGKILL);
 }

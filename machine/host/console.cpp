@@ -5,22 +5,26 @@
 #include <cstdarg>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "machine/common/console_model.h"
 #include "machine/common/format.h"
 #include "machine/host/keyboard/keyboard.h"
-#include "machine/host/sound/sound.h"
-#include "machine/host/system/signals.h"
-#include "machine/host/terminal/channels.h"
+#include "machine/host/console.h"
+#include "machine/host/system/wait.h"
 #include "machine/host/terminal/terminal.h"
-#include "machine/host/voice/voice.h"
 #include "machine/host/terminal/view.h"
-
-int terminal_fd = -1;
+#include "machine/host/voice/voice.h"
 
 namespace {
+
+bool keyboard_on_same_terminal()
+{
+    struct stat keyboard {};
+    struct stat screen {};
+    return terminal_fd >= 0 && keyboard_is_terminal() && fstat(STDIN_FILENO, &keyboard) == 0 &&
+           fstat(terminal_fd, &screen) == 0 && keyboard.st_rdev == screen.st_rdev;
+}
 
 bool error_is_terminal = false;
 bool output_is_terminal = false;
@@ -72,29 +76,14 @@ void channels_start()
     struct stat output {};
     output_collected = !output_is_terminal && !(fstat(STDOUT_FILENO, &output) == 0 && S_ISCHR(output.st_mode));
     terminal_fd = error_is_terminal ? STDERR_FILENO : output_is_terminal ? STDOUT_FILENO : -1;
+    make_writes_waitable(STDOUT_FILENO);
+    make_writes_waitable(STDERR_FILENO);
     terminal_mode_start();
-    view_start();
-}
-
-void write_all(int fd, const void* data, size_t length)
-{
-    const char* p = static_cast<const char*>(data);
-    while (length > 0) {
-        // The system call itself: in a process with threads (the audio's), the
-        // libc wrapper makes every write a cancellation point, which costs a tenth
-        // of the time of a one-byte write.
-        ssize_t n = syscall(SYS_write, fd, p, length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                check_signals();
-                continue;
-            }
-            return;
-        }
-        p += n;
-        length -= static_cast<size_t>(n);
-    }
-    check_signals();
+    int row = -1;
+    int column = 0;
+    if (keyboard_on_same_terminal())
+        keyboard_ask_cursor(terminal_fd, row, column);
+    view_start(row, column);
 }
 
 void flush_standard_output()

@@ -1,0 +1,138 @@
+// The one wait, and the reads and writes that go through it.
+#include "machine/host/system/wait.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "machine/host/system/ends.h"
+#include "machine/host/system/signals.h"
+
+namespace {
+
+// The descriptors poll looks at besides the signals' wake pipe.
+constexpr int most_fds = 4;
+
+timespec span_until(int64_t deadline_ns)
+{
+    int64_t left = deadline_ns - monotonic_ns();
+    if (left < 0)
+        left = 0;
+    return timespec{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+}
+
+}  // namespace
+
+woke wait_for(pollfd* fds, int count, int64_t deadline_ns)
+{
+    pollfd all[most_fds + 1];
+    for (;;) {
+        if (ending_signal != 0)
+            end_for_signal();
+        if (take_wake_request())
+            return woke::signal;
+        for (int i = 0; i < count; ++i) {
+            all[i] = fds[i];
+            all[i].revents = 0;
+        }
+        all[count] = {signal_wake_fd, POLLIN, 0};
+        timespec span{};
+        if (deadline_ns != no_deadline)
+            span = span_until(deadline_ns);
+        int ready = ppoll(all, static_cast<nfds_t>(count + 1), deadline_ns == no_deadline ? nullptr : &span,
+                          nullptr);
+        if (ready < 0) {
+            // EINTR: a signal; its flag is looked at on the next turn.
+            continue;
+        }
+        if ((all[count].revents & POLLIN) != 0)
+            drain_signal_wakes();
+        bool any = false;
+        for (int i = 0; i < count; ++i) {
+            fds[i].revents = all[i].revents;
+            any = any || all[i].revents != 0;
+        }
+        if (any)
+            return woke::ready;
+        if (deadline_ns != no_deadline && monotonic_ns() >= deadline_ns)
+            return woke::deadline;
+    }
+}
+
+void make_writes_waitable(int fd)
+{
+    struct stat status {};
+    if (fstat(fd, &status) != 0)
+        return;
+    bool may_block = S_ISFIFO(status.st_mode) || (S_ISCHR(status.st_mode) && isatty(fd) == 1);
+    if (!may_block)
+        return;
+    // Opening the descriptor's file again gives a file description of the
+    // program's own: O_NONBLOCK on it changes nothing for the shell, which
+    // shares the first one.
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    int own = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    // Where it cannot be opened again (a socket), writes block as they are;
+    // one that came non-blocking stays so, and EAGAIN then only waits.
+    if (own < 0)
+        return;
+    if (own != fd) {
+        dup2(own, fd);
+        close(own);
+    }
+}
+
+void write_all(int fd, const void* data, size_t length)
+{
+    const char* p = static_cast<const char*>(data);
+    while (length > 0) {
+        // The system call itself: in a process with threads the libc wrapper
+        // makes every write a cancellation point, which costs a tenth of the
+        // time of a one-byte write.
+        ssize_t n = syscall(SYS_write, fd, p, length);
+        if (n > 0) {
+            p += n;
+            length -= static_cast<size_t>(n);
+            continue;
+        }
+        int error = n < 0 ? errno : EAGAIN;
+        if (error == EINTR)
+            continue;
+        if (error == EAGAIN) {
+            pollfd room{fd, POLLOUT, 0};
+            wait_for(&room, 1, no_deadline);
+            if ((room.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0 || (room.revents & POLLOUT) != 0)
+                continue;
+            error = EIO;
+        }
+        // No write error is worth trying again for: the channel is gone.
+        channel_lost(fd);
+        return;
+    }
+    if (ending_signal != 0)
+        end_for_signal();
+}
+
+long read_some(int fd, void* data, size_t length)
+{
+    for (;;) {
+        ssize_t n = read(fd, data, length);
+        if (n >= 0)
+            return n;
+        if (errno == EINTR) {
+            if (ending_signal != 0)
+                end_for_signal();
+            continue;
+        }
+        if (errno != EAGAIN)
+            return -1;
+        // A FIFO or a device, opened non-blocking so that its reads wait here.
+        pollfd there{fd, POLLIN, 0};
+        wait_for(&there, 1, no_deadline);
+    }
+}
