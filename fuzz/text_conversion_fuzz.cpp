@@ -107,8 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<byte> read;
     for (int b; (b = read_byte(file)) >= 0;) {
         read.push_back(static_cast<byte>(b));
-        if (read.size() > 2 * length + 16)
-            fault();  // a byte gives at most one two-byte character
+        // A byte gives at most one two-byte character; in ISO-2022-JP a byte
+        // of JIS X 0212 becomes two bytes of EUC-JP, each of them 〓 at worst.
+        if (read.size() > 4 * length + 16)
+            fault();
     }
     if (read_byte(file) != -1)
         fault();

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "machine/host/system/iso_2022_jp.h"
 #include "machine/host/system/text_encoding.h"
 #include "tests/host/program_run.h"
 
@@ -69,7 +70,7 @@ TEST(text_encoding, each_encoding_is_told_and_shift_jis_is_never_converted)
              row{prose, "UTF-8"},
              row{"\xEF\xBB\xBF" "A", "UTF-8"},  // a byte order mark says it all
              row{encoded(prose, "EUC-JP"), "EUC-JP-MS"},
-             row{encoded(prose, "ISO-2022-JP"), "ISO-2022-JP-2"},
+             row{encoded(prose, "ISO-2022-JP"), "ISO-2022-JP"},
              row{sjis(prose), ""},
              row{kana_only, ""},
              row{sjis("┌─┐①髙") + "\x85\x40\x86\xA2", ""},  // NEC and IBM rows, PC-98 rows 85h and 86h
@@ -143,6 +144,27 @@ TEST(text_encoding, a_fifo_is_judged_on_its_first_block_that_is_not_ascii)
     std::string read = read_text(path);
     writer.join();
     EXPECT_EQ(read, "Chapter 1\n" + sjis(prose));
+}
+
+// ISO-2022-JP as Windows writes it too: NEC row 13 under ESC $ B, half-width
+// katakana under ESC ( I or between SO and SI, JIS X 0212 under ESC $ ( D. Cut
+// anywhere between two reads, it reads the same.
+TEST(text_encoding, iso_2022_jp_reads_as_euc_jp_wherever_it_is_cut)
+{
+    const std::string jis = "A\x1B$B-!$\"\x1B(I1\x1B(B\x0E" "2\x0F\r\n\x1B$(D0!\x1B(JZ\x1B[m";
+    const std::string euc = "A\xAD\xA1\xA4\xA2\x8E\xB1\x8E\xB2\r\n\x8F\xB0\xA1Z\x1B[m";  // ①あｱｲ, then 丂
+    for (size_t cut = 0; cut <= jis.size(); ++cut) {
+        jis_reading r;
+        std::string out(2 * jis.size() + 16, '\0');
+        auto* o = reinterpret_cast<byte*>(out.data());
+        size_t n = iso_2022_jp_to_euc_jp(r, reinterpret_cast<const byte*>(jis.data()), cut, o, false);
+        n += iso_2022_jp_to_euc_jp(r, reinterpret_cast<const byte*>(jis.data()) + cut, jis.size() - cut, o + n, true);
+        out.resize(n);
+        EXPECT_EQ(out, euc) << "cut at " << cut;
+    }
+    scratch_directory dir;
+    write_whole_file(dir.file("text.txt"), encoded(prose, "ISO-2022-JP") + "\x1B$B-!-\"\x1B(B\n");
+    EXPECT_EQ(read_text(dir.file("text.txt")), sjis(prose + "①②\n"));
 }
 
 TEST(text_encoding, velkorn_file_encoding_names_the_encoding_of_every_file)

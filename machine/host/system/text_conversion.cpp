@@ -21,6 +21,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <string>
 #include <strings.h>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "machine/common/sjis.h"
+#include "machine/host/system/iso_2022_jp.h"
 #include "machine/host/system/messages.h"
 #include "machine/host/system/text_encoding.h"
 #include "machine/host/system/wait.h"
@@ -46,13 +48,17 @@ bool encoding_named = false;
 std::string named_encoding;
 
 struct conversion {
-    iconv_t decoder;  // the file's encoding to wchar_t
+    iconv_t decoder;  // the file's encoding (EUC-JP for ISO-2022-JP) to wchar_t
     iconv_t encoder;  // wchar_t to code page 932
     byte raw[raw_size];
     size_t raw_length;
     bool input_ended;
-    wchar_t wide[raw_size];  // a byte gives at most one character
-    byte out[2 * raw_size];  // a character gives at most two bytes
+    bool from_jis;  // ISO-2022-JP, turned into EUC-JP first
+    jis_reading jis;
+    byte euc[2 * raw_size + 32];
+    size_t euc_length;
+    wchar_t wide[raw_size + 16];   // a byte of the file gives at most one character
+    byte out[2 * raw_size + 32];   // a character gives at most two bytes
     size_t out_start;
     size_t out_length;
 };
@@ -147,15 +153,23 @@ wchar_t fold(wchar_t c)
 // raw's end waits for the rest unless the input has ended.
 void convert(conversion* c)
 {
-    char* in = reinterpret_cast<char*>(c->raw);
-    size_t in_left = c->raw_length;
+    byte* source = c->raw;
+    size_t* source_length = &c->raw_length;
+    if (c->from_jis) {
+        c->euc_length += iso_2022_jp_to_euc_jp(c->jis, c->raw, c->raw_length, c->euc + c->euc_length, c->input_ended);
+        c->raw_length = 0;
+        source = c->euc;
+        source_length = &c->euc_length;
+    }
+    char* in = reinterpret_cast<char*>(source);
+    size_t in_left = *source_length;
     size_t characters = 0;
     while (in_left > 0) {
         char* out = reinterpret_cast<char*>(c->wide + characters);
-        size_t out_left = (raw_size - characters) * sizeof(wchar_t);
+        size_t out_left = (std::size(c->wide) - characters) * sizeof(wchar_t);
         size_t done = iconv(c->decoder, &in, &in_left, &out, &out_left);
         characters = static_cast<size_t>(reinterpret_cast<wchar_t*>(out) - c->wide);
-        if (done != static_cast<size_t>(-1) || errno == E2BIG)
+        if (done != static_cast<size_t>(-1) || errno == E2BIG || characters == std::size(c->wide))
             break;
         if (errno == EINVAL && !c->input_ended)
             break;
@@ -165,8 +179,8 @@ void convert(conversion* c)
         in += skipped;
         in_left -= skipped;
     }
-    std::memmove(c->raw, in, in_left);
-    c->raw_length = in_left;
+    std::memmove(source, in, in_left);
+    *source_length = in_left;
 
     size_t kept = 0;
     for (size_t i = 0; i < characters; ++i)
@@ -201,7 +215,7 @@ ssize_t read_converted(file_reader* r, int fd, byte* buffer, size_t size)
             c->out_start += n;
             return static_cast<ssize_t>(n);
         }
-        if (c->raw_length > 0) {
+        if (c->raw_length > 0 || c->euc_length > 0 || (c->input_ended && c->jis.held_length > 0)) {
             convert(c);
             if (c->out_length > 0)
                 continue;
@@ -224,7 +238,8 @@ bool start_conversion(file_reader* r, const std::string& encoding)
     auto* c = new (std::nothrow) conversion{};
     if (c == nullptr)
         return false;
-    c->decoder = iconv_open("WCHAR_T", encoding.c_str());
+    c->from_jis = strcasecmp(encoding.c_str(), "ISO-2022-JP") == 0;
+    c->decoder = iconv_open("WCHAR_T", c->from_jis ? "EUC-JP-MS" : encoding.c_str());
     c->encoder = iconv_open("CP932", "WCHAR_T");
     if (c->decoder == no_iconv || c->encoder == no_iconv) {
         if (c->decoder != no_iconv)
@@ -333,8 +348,8 @@ void text_encoding_start()
         if (strcasecmp(value, common) == 0)
             named_encoding = "EUC-JP-MS";
     if (strcasecmp(value, "ISO-2022-JP") == 0)
-        named_encoding = "ISO-2022-JP-2";
-    iconv_t decoder = iconv_open("WCHAR_T", named_encoding.c_str());
+        named_encoding = "ISO-2022-JP";  // the program's own reading of it
+    iconv_t decoder = iconv_open("WCHAR_T", named_encoding == "ISO-2022-JP" ? "EUC-JP-MS" : named_encoding.c_str());
     if (decoder == no_iconv)
         refuse_to_start(std::string("VELKORN_FILE_ENCODING names no encoding that can be read here: \"") + value +
                         "\" (iconv -l lists them)");

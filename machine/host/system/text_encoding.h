@@ -28,7 +28,8 @@ bool names_shift_jis(const char* name);
 
 // The encoding of a text judged on sample, the text's first part that is not
 // plain ASCII (at_start: the text's very start, where a byte order mark may
-// stand): an iconv name to convert from, or empty for code page 932 as it is.
+// stand): an iconv name to convert from ("ISO-2022-JP" is read by the program
+// itself), or empty for code page 932 as it is.
 std::string detect_text_encoding(const byte* sample, size_t length, bool at_start);
 
 // The name uchardet alone gives sample, empty when it cannot tell (for

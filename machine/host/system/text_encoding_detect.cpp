@@ -7,15 +7,16 @@
 #include <initializer_list>
 #include <strings.h>
 #include <uchardet.h>
+#include <vector>
 
+#include "machine/host/system/iso_2022_jp.h"
 #include "machine/host/system/text_encoding.h"
 
 namespace {
 
-// The iconv decoder for each encoding uchardet names that the program converts.
-// EUC-JP is read as eucJP-ms, its superset with the NEC and IBM rows of code
-// page 932; ISO-2022-JP as ISO-2022-JP-2, which also takes half-width katakana
-// and JIS X 0212.
+// The decoder for each encoding uchardet names that the program converts: an
+// iconv name, or ISO-2022-JP for the program's own reading of it. EUC-JP is
+// read as eucJP-ms, its superset with the NEC and IBM rows of code page 932.
 struct known_encoding {
     const char* uchardet;
     const char* iconv;
@@ -23,7 +24,7 @@ struct known_encoding {
 constexpr known_encoding converted_encodings[] = {
     {"UTF-8", "UTF-8"},
     {"EUC-JP", "EUC-JP-MS"},
-    {"ISO-2022-JP", "ISO-2022-JP-2"},
+    {"ISO-2022-JP", "ISO-2022-JP"},
     {"UTF-16", "UTF-16"},  // only at the start, after its byte order mark
 };
 
@@ -31,6 +32,12 @@ constexpr known_encoding converted_encodings[] = {
 // cut off by the sample's end is fine).
 bool decodes_cleanly(const char* encoding, const byte* sample, size_t length)
 {
+    if (std::strcmp(encoding, "ISO-2022-JP") == 0) {
+        std::vector<byte> euc(2 * length + 16);
+        jis_reading reading;
+        euc.resize(iso_2022_jp_to_euc_jp(reading, sample, length, euc.data(), false));
+        return decodes_cleanly("EUC-JP-MS", euc.data(), euc.size());
+    }
     iconv_t decoder = iconv_open("WCHAR_T", encoding);
     if (decoder == reinterpret_cast<iconv_t>(-1))
         return false;
