@@ -50,6 +50,11 @@ bool take_repaint_request()
     return wanted;
 }
 
+bool take_resize_request()
+{
+    return false;
+}
+
 void write_all(int fd, const void* data, size_t length)
 {
     if (fd != terminal_fd)

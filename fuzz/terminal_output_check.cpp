@@ -87,7 +87,7 @@ bool numbers(const std::string& text, std::vector<long>& out)
 bool rendition_valid(const std::vector<long>& values)
 {
     // Always from the normal rendition: 0, then concealed, blink, reverse,
-    // underline and one foreground colour, in that order.
+    // underline and one foreground colour (of the palette or 38;5;n), in that order.
     if (values.empty() || values[0] != 0)
         return false;
     static constexpr long order[] = {8, 5, 7, 4};
@@ -99,6 +99,8 @@ bool rendition_valid(const std::vector<long>& values)
                 return false;
             continue;
         }
+        if (v == 38)
+            return i + 3 == values.size() && values[i + 1] == 5 && values[i + 2] <= 255;
         while (next < 4 && order[next] != v)
             ++next;
         if (next == 4)

@@ -99,14 +99,15 @@ printf '\r' | "$velkorn" 15 "$work/nul.bin" >/dev/null 2>"$work/err" || true
 expect_equal_files "error stream for a file of NUL bytes" "$work/expected" "$work/err"
 
 # On the screen each NUL takes a cell as a blank: 4096 of them end 16 columns
-# into a row, and every row they filled is blank.
+# into a row, and every row they filled is blank. The text has scrolled, so the
+# scroll area's last row is the terminal's last one.
 tm kill-server
 rm -f "$work/status"
 run_script_in_pane 80 25 "velkorn 15 nul.bin"
 wait_for "リターンキーでスタート"
 keys Enter
 [ "$(wait_for_end)" = 1 ] || fail "a file of NUL bytes: status not 1"
-[ "$(cursor)" = "23,16" ] || fail "after 4096 NUL bytes the cursor is at $(cursor), not 23,16"
+[ "$(cursor)" = "24,16" ] || fail "after 4096 NUL bytes the cursor is at $(cursor), not 24,16"
 [ -z "$(screen | tr -d ' \n')" ] || fail "NUL bytes left something on the screen: $(screen | grep -v '^ *$' | head -n 3)"
 
 # ----- The 100 MB sparse file ----------------------------------------------------------

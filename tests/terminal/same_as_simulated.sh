@@ -17,9 +17,15 @@ sim_screen="$(dirname "$velkorn")/tests/sim_screen"
     sjis "①②は二桁、ｱｲｳは一桁"; printf '\r\n'
 } >"$work/MIXED.TXT"
 
-compare() {  # name: the pane against $work/expected
-    screen >"$work/actual"
-    if ! diff -u "$work/expected" "$work/actual" >"$work/diff"; then
+# compare NAME FIRST: the simulated scroll area ($work/expected, its 24 rows
+# above the function-key line) against the pane's 24 rows from row FIRST. Once
+# the text has scrolled, the scroll area ends on the terminal's last row (the
+# function-key line is never drawn), so that what scrolls off goes into the
+# terminal's scrollback: it is then one row lower than on the PC-98.
+compare() {
+    head -n 24 "$work/expected" >"$work/expected_rows"
+    screen | sed -n "$(($2 + 1)),$(($2 + 24))p" >"$work/actual"
+    if ! diff -u "$work/expected_rows" "$work/actual" >"$work/diff"; then
         cat "$work/diff" >&2
         fail "$1: the terminal differs from the simulated screen"
     fi
@@ -29,12 +35,12 @@ cd "$work"
 "$sim_screen" first-key $'\e' "15 MIXED.TXT" MIXED.TXT MIXED.TXT >expected
 run_in_pane 15 MIXED.TXT
 wait_for "リターンキーでスタート"
-compare "start screen"
+compare "start screen" 0
 
 keys Enter
 [ "$(wait_for_end)" = 1 ] || fail "status not 1"
 "$sim_screen" end $'\r' "15 MIXED.TXT" MIXED.TXT MIXED.TXT >expected
-compare "the file shown"
+compare "the file shown" 1
 
 tm kill-server
 rm -f status
@@ -44,4 +50,4 @@ run_in_pane 15 SAMPLE.TXT
 wait_for "リターンキーでスタート"
 keys Enter
 [ "$(wait_for_end)" = 1 ] || fail "status not 1 on the sample"
-compare "the sample text"
+compare "the sample text" 1

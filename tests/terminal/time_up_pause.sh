@@ -11,8 +11,9 @@ source "$(dirname "$0")/lib/timer.bash"
 prompt_15=" 指定の 15分が経過しました  スペースキーを押すとつづきをタイプします (END = ESC)"
 prompt_150=" 指定の 150分が経過しました  スペースキーを押すとつづきをタイプします (END = ESC)"
 line_number_4="  4 行目"
-yellow=$'\e[33m'
-cyan=$'\e[36m'
+# The darker yellow and cyan that read on a light background too.
+yellow=$'\e[38;5;136m'
+cyan=$'\e[38;5;30m'
 
 # expect_one_bell_after TEXT: the pane was sent one bell so far, after TEXT.
 expect_one_bell_after() {

@@ -26,14 +26,17 @@ constexpr int escape_wait_ms = 25;
 // What a sequence key with no PC-98 code of its own gives: none of Escape,
 // Ctrl-Z and space, so that no arrow or function key ends a prompt by surprise.
 constexpr int other_key = 0x00;
-// How long the terminal may take to say where its cursor stands.
-constexpr int cursor_answer_wait_ms = 300;
+// How long the terminal may take to say where its cursor stands. A terminal
+// answers within milliseconds, one across a slow link within a second; waiting
+// that long costs only on a terminal that never answers, and an answer that
+// comes later still is taken out of the keys when it comes.
+constexpr int cursor_answer_wait_ms = 1000;
 
 byte input[256];  // bytes read from standard input, not yet taken
 size_t input_start = 0;
 size_t input_end = 0;
 int decoded_key = -1;  // a key decoded by key_waiting and not yet read
-bool late_cursor_answer = false;  // the cursor query went unanswered in time
+int late_cursor_answers = 0;  // cursor queries that went unanswered in time
 bool input_at_end = false;  // a look ahead found the end of input (the key read ends the run)
 
 long long monotonic_ms()
@@ -130,8 +133,8 @@ int decode_control_sequence()
         if (b < 0)
             return other_key;
         if (b >= 0x40 && b <= 0x7E) {
-            if (b == 'R' && late_cursor_answer && is_cursor_answer(parameters, count)) {
-                late_cursor_answer = false;
+            if (b == 'R' && late_cursor_answers > 0 && is_cursor_answer(parameters, count)) {
+                --late_cursor_answers;
                 return decode_key();
             }
             if (b == '~') {
@@ -281,7 +284,8 @@ bool keyboard_ask_cursor(int fd, int& row, int& column)
         input_start = 0;
         input_end = kept_count + rest;
     }
-    late_cursor_answer = !answered;
+    if (!answered)
+        ++late_cursor_answers;
     if (!answered || numbers[0] < 1 || numbers[1] < 1)
         return false;
     row = numbers[0] - 1;

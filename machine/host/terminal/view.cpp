@@ -4,20 +4,29 @@
 // terminal's encoding. Nothing a file holds reaches the terminal as it is, so a
 // file can never make the terminal do what the PC-98 console would not.
 //
-// The model's 25 rows sit on the terminal's rows from `offset` down, placed so
-// that the model's scroll area ends on the terminal's last row where it can
-// (the PC-98 function-key line, never drawn here, below it): a line feed at the
-// bottom then scrolls the terminal itself, and what leaves the top goes into its
-// scrollback. Every glyph is placed at the model's column, whatever width the
-// terminal gives it, so the columns never drift.
+// Where the model sits: each model row takes `fold` terminal rows (one on a
+// terminal of 80 columns or more; on a narrower one the row is folded into
+// equal parts of `width` columns, with one column to spare for a double-byte
+// character that starts in a part's last column), so every character of the 80
+// columns is on the terminal. The model's rows, part by part, are numbered as
+// lines; the terminal's top row shows line `top`. The terminal is a window on
+// the model that follows the cursor and the text as it is written: when they go
+// below the terminal's last row the terminal scrolls, and what leaves its top
+// goes into the terminal's own scrollback. When the model scrolls and the
+// terminal has rows below the model's scroll area, the model slides down over
+// them instead, so a tall terminal fills from the top and then scrolls too.
+// Nothing the program shows is lost: it is on the terminal or in its
+// scrollback. A change of the terminal's size draws the window again from the
+// model. Every glyph is placed at its model column, whatever width the terminal
+// gives it, so the columns never drift.
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <cwchar>
 #include <langinfo.h>
 #include <strings.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "machine/common/console_model.h"
@@ -32,16 +41,18 @@ namespace {
 enum class terminal_encoding { utf8, shift_jis, other };
 
 constexpr int unknown = -1;
-constexpr int last_model_row = screen_rows - 1;
 
 struct view_state {
     int fd = -1;               // where the current console_write's bytes go
     int rows = screen_rows;    // the terminal's size
     int columns = screen_columns;
-    int offset = 0;            // terminal row of model row 0 (negative on a short terminal)
-    int row = unknown;         // the terminal's cursor, in model rows and columns
-    int column = unknown;      // (screen_columns after a glyph in the last column)
+    int fold = 1;              // terminal rows per model row
+    int width = screen_columns;  // model columns per terminal row
+    int top = 0;               // the model line on the terminal's top row (negative: rows above the model)
+    int row = unknown;         // the terminal's cursor, in terminal rows and columns
+    int column = unknown;
     int attribute = unknown;   // the model attribute the terminal's rendition now shows
+    bool colours = true;       // false with NO_COLOR set
     terminal_encoding encoding = terminal_encoding::utf8;
     char buffer[8192];
     size_t length = 0;
@@ -88,17 +99,28 @@ void put_number(int n)
 
 // ----- Where things are ------------------------------------------------------
 
-int terminal_row(int model_row)
+int model_lines()
 {
-    return model_row + view.offset;
+    return screen_rows * view.fold;
 }
 
-bool on_screen(int model_row)
+int line_of(int model_row, int model_column)
 {
-    int r = terminal_row(model_row);
+    return model_row * view.fold + model_column / view.width;
+}
+
+int terminal_row_of(int line)
+{
+    return line - view.top;
+}
+
+bool line_on_screen(int line)
+{
+    int r = terminal_row_of(line);
     return r >= 0 && r < view.rows;
 }
 
+// The cursor to a terminal row and column.
 void move_to(int row, int column)
 {
     if (view.row == row && view.column == column)
@@ -113,7 +135,7 @@ void move_to(int row, int column)
         }
     } else {
         put("\x1B[");
-        put_number(terminal_row(row) + 1);
+        put_number(row + 1);
         put(";");
         put_number(column + 1);
         put("H");
@@ -122,11 +144,21 @@ void move_to(int row, int column)
     view.column = column;
 }
 
+// The terminal's cursor to where the model's cell at row/column is drawn.
+void move_to_cell(int model_row, int model_column)
+{
+    move_to(terminal_row_of(line_of(model_row, model_column)), model_column % view.width);
+}
+
 // ----- Attributes ----------------------------------------------------------------
 
-// The attribute's G R B colour index as an SGR foreground; white is the
-// terminal's own normal colour.
-constexpr const char* colour_codes[8] = {";30", ";34", ";31", ";35", ";32", ";36", ";33", ""};
+// The attribute's G R B colour index as an SGR foreground. White is the
+// terminal's own normal colour, so it reads on a light background as on a dark
+// one. Yellow and cyan, in which the program draws its prompt and the line
+// number, are a darker gold and teal from the 256-colour set, each of about
+// four to one contrast or better on black and on white; the palette's own
+// yellow and cyan are pale on a light background. The others are the palette's.
+constexpr const char* colour_codes[8] = {";30", ";34", ";31", ";35", ";32", ";38;5;30", ";38;5;136", ""};
 
 void set_attribute(byte attribute)
 {
@@ -141,7 +173,8 @@ void set_attribute(byte attribute)
         put(";7");
     if ((attribute & attr_underline) != 0)
         put(";4");
-    put(colour_codes[attribute >> 5]);
+    if (view.colours)
+        put(colour_codes[attribute >> 5]);
     put("m");
     view.attribute = attribute;
 }
@@ -208,12 +241,16 @@ int put_glyph(uint16_t code, int pc98_columns)
 void draw_cell(int row, int column)
 {
     const screen_cell& cell = console.cells[row][column];
-    if (!on_screen(row) || cell.part == cell_right)
+    if (cell.part == cell_right)
+        return;
+    int line = line_of(row, column);
+    if (!line_on_screen(line))
         return;
     int pc98_columns = cell.part == cell_left ? 2 : 1;
-    if (column + pc98_columns > view.columns)
-        return;  // a terminal narrower than the screen shows what fits
-    move_to(row, column);
+    int first = column % view.width;
+    if (first + pc98_columns > view.columns)
+        return;  // a terminal too narrow even for one folded part shows what fits
+    move_to(terminal_row_of(line), first);
     set_attribute(cell.attribute);
     // A glyph one column wide in a two-column cell: the cell is blanked first, so
     // its right half shows as on the PC-98 however wide the terminal draws it.
@@ -221,7 +258,7 @@ void draw_cell(int row, int column)
     if (pc98_columns == 2 && view.encoding == terminal_encoding::utf8 && g.columns == 1)
         put("\x1B[2X");
     int columns = put_glyph(cell.code, pc98_columns);
-    int next = column + pc98_columns;
+    int next = first + pc98_columns;
     if (columns != pc98_columns) {
         put("\x1B[");
         put_number(next + 1);
@@ -230,43 +267,65 @@ void draw_cell(int row, int column)
     view.column = next < view.columns || columns == pc98_columns ? next : unknown;
 }
 
-bool row_blank(int row)
+bool is_blank(const screen_cell& cell)
 {
-    for (const screen_cell& cell : console.cells[row])
-        if (cell.code != blank_code || cell.attribute != console.clear_attribute)
+    return cell.code == blank_code && cell.attribute == console.clear_attribute;
+}
+
+// The model columns a line shows.
+int first_column_of(int line)
+{
+    return line % view.fold * view.width;
+}
+
+int end_column_of(int line)
+{
+    int end = first_column_of(line) + view.width;
+    return end < screen_columns ? end : screen_columns;
+}
+
+bool line_blank(int line)
+{
+    const screen_cell* cells = console.cells[line / view.fold];
+    for (int c = first_column_of(line); c < end_column_of(line); ++c)
+        if (!is_blank(cells[c]))
             return false;
     return true;
 }
 
-void erase_line_from(int row, int first)
+void erase_terminal_row(int row)
 {
     set_attribute(console.clear_attribute);
-    move_to(row, first);
+    move_to(row, 0);
     put("\x1B[K");
+}
+
+// One line of the model drawn again on its terminal row (a row past the model's
+// last line is made blank).
+void redraw_line(int line)
+{
+    if (!line_on_screen(line) || line < 0)
+        return;
+    erase_terminal_row(terminal_row_of(line));
+    if (line >= model_lines())
+        return;
+    int row = line / view.fold;
+    for (int c = first_column_of(line); c < end_column_of(line); ++c)
+        if (console.cells[row][c].part != cell_right && !is_blank(console.cells[row][c]))
+            draw_cell(row, c);
 }
 
 void redraw_row(int row)
 {
-    if (!on_screen(row))
-        return;
-    erase_line_from(row, 0);
-    for (int c = 0; c < screen_columns; ++c) {
-        const screen_cell& cell = console.cells[row][c];
-        if (cell.part != cell_right && (cell.code != blank_code || cell.attribute != console.clear_attribute))
-            draw_cell(row, c);
-    }
+    for (int line = row * view.fold; line < (row + 1) * view.fold; ++line)
+        redraw_line(line);
 }
 
-// The rows first..last of the terminal show other rows than the model's now.
-void redraw_rows_unless_blank(int first, int last)
+// Every terminal row that shows the model, or lies below it, drawn again.
+void redraw_window()
 {
-    bool all_blank = true;
-    for (int r = first; r <= last && r <= last_model_row; ++r)
-        all_blank = all_blank && row_blank(r);
-    if (all_blank)
-        return;
-    for (int r = first; r <= last && r <= last_model_row; ++r)
-        redraw_row(r);
+    for (int r = 0; r < view.rows; ++r)
+        redraw_line(view.top + r);
 }
 
 void put_cursor_shown(bool shown)
@@ -274,14 +333,60 @@ void put_cursor_shown(bool shown)
     put(shown ? "\x1B[?25h" : "\x1B[?25l");
 }
 
-// ----- Where the model sits on the terminal --------------------------------------
+// ----- The window on the model -----------------------------------------------------
 
-// The offset that puts the model's scroll area on the terminal's last rows: on a
-// terminal of 25 rows or more its function-key line takes the last row, on a
-// shorter one the key line goes first.
-int bottom_offset()
+// Line feeds on the terminal's last row: its top rows go into its scrollback.
+void scroll_terminal(int lines)
 {
-    return view.rows >= screen_rows ? view.rows - screen_rows : view.rows - (screen_rows - 1);
+    set_attribute(console.clear_attribute);
+    move_to(view.rows - 1, 0);
+    int feeds = lines < view.rows ? lines : view.rows;
+    for (int i = 0; i < feeds; ++i)
+        put("\n");
+    view.row = view.rows - 1;
+    view.column = unknown;
+}
+
+// Brings the lines first..last onto the terminal: down by scrolling the terminal
+// (the lines that come into sight are drawn), up by moving the window and drawing it.
+void show_lines(int first, int last)
+{
+    if (last - first + 1 > view.rows)
+        first = last - view.rows + 1;
+    int bottom = view.top + view.rows - 1;
+    if (last > bottom) {
+        int lines = last - bottom;
+        scroll_terminal(lines);
+        view.top += lines;
+        int shown_from = lines < view.rows ? bottom + 1 : view.top;
+        for (int line = shown_from; line <= view.top + view.rows - 1; ++line)
+            if (line >= 0 && line < model_lines() && !line_blank(line))
+                redraw_line(line);
+    } else if (first < view.top) {
+        view.top = first;
+        redraw_window();
+    }
+}
+
+void show_row(int row)
+{
+    show_lines(row * view.fold, row * view.fold + view.fold - 1);
+}
+
+// The fold for the terminal's width: the fewest equal parts that leave a column
+// to spare for a double-byte character starting in a part's last column.
+void set_layout()
+{
+    view.fold = 1;
+    view.width = screen_columns;
+    if (view.columns >= screen_columns)
+        return;
+    int columns = view.columns < 3 ? 3 : view.columns;
+    for (view.fold = 2;; ++view.fold) {
+        view.width = (screen_columns + view.fold - 1) / view.fold;
+        if (view.width + 1 <= columns)
+            return;
+    }
 }
 
 void read_terminal_size()
@@ -291,6 +396,66 @@ void read_terminal_size()
         view.rows = size.ws_row;
         view.columns = size.ws_col;
     }
+    set_layout();
+}
+
+bool row_blank(int row)
+{
+    for (const screen_cell& cell : console.cells[row])
+        if (!is_blank(cell))
+            return false;
+    return true;
+}
+
+// The window drawn again from the model. At the same size it is drawn where it
+// is (the shell wrote on the screen while the program was stopped). At a new
+// size nothing on the terminal is where it was: the terminal has moved its rows
+// to and from its scrollback in its own way. So the whole screen goes into the
+// scrollback first, and the model is drawn on the empty screen from the first
+// row the terminal showed down to the cursor or the last row with text, what
+// does not fit scrolling into the scrollback too.
+void redraw()
+{
+    int old_top = view.top;
+    int old_fold = view.fold;
+    int old_rows = view.rows;
+    int old_columns = view.columns;
+    read_terminal_size();
+    view.attribute = unknown;
+    view.row = unknown;
+    view.column = unknown;
+    if (view.rows == old_rows && view.columns == old_columns) {
+        redraw_window();
+    } else {
+        scroll_terminal(view.rows);
+        int first_row = old_top <= 0 ? 0 : old_top / old_fold;
+        int last_row = console.row;
+        for (int r = screen_rows - 1; r > last_row; --r)
+            if (!row_blank(r)) {
+                last_row = r;
+                break;
+            }
+        view.top = first_row * view.fold;
+        redraw_window();
+        show_row(last_row);
+    }
+    put_cursor_shown(console.cursor_shown);
+}
+
+void place_cursor()
+{
+    show_row(console.row);
+    if (console.wrap_pending) {
+        // After a glyph in the last column: just past it, where the terminal can show that.
+        int line = line_of(console.row, screen_columns - 1);
+        int after = (screen_columns - 1) % view.width + 1;
+        int row = terminal_row_of(line);
+        if (view.row == row && view.column == after)
+            return;
+        move_to(row, after < view.columns ? after : view.columns - 1);
+        return;
+    }
+    move_to_cell(console.row, console.column);
 }
 
 }  // namespace
@@ -304,6 +469,8 @@ void view_start(int row, int column)
         view.encoding = terminal_encoding::shift_jis;
     else
         view.encoding = terminal_encoding::other;
+    const char* no_colour = std::getenv("NO_COLOR");
+    view.colours = no_colour == nullptr || no_colour[0] == '\0';
     if (terminal_fd < 0) {
         console_reset(attr_normal, 0, 0);
         return;
@@ -316,22 +483,20 @@ void view_start(int row, int column)
         row = view.rows - 1;
         column = 0;
     }
-    int bottom = screen_rows - 2;  // the scroll area's last row while the key line is shown
-    view.offset = row - bottom > 0 ? row - bottom : 0;
-    if (view.offset > bottom_offset())
-        view.offset = bottom_offset();
-    int model_row = row - view.offset;
-    if (model_row > bottom) {
-        // The cursor stands on the key line's row: the screen moves up one line for it.
+    if (row >= view.rows)
+        row = view.rows - 1;
+    if (column >= view.width) {
+        // A column the folded row does not have: the model starts on a line of its own.
         put("\r\n");
         flush();
-        model_row = bottom;
+        row = row + 1 < view.rows ? row + 1 : row;
         column = 0;
     }
-    if (column >= screen_columns)
-        column = screen_columns - 1;
-    console_reset(attr_normal, model_row, column);
-    view.row = model_row;
+    // The model's first row is the cursor's row: whatever the shell left above it
+    // stays, and what the start screen writes goes on downwards from there.
+    console_reset(attr_normal, 0, column);
+    view.top = -row;
+    view.row = row;
     view.column = column;
     view.attribute = unknown;
 }
@@ -341,72 +506,58 @@ void view_use_fd(int fd)
     view.fd = fd;
 }
 
-void view_repaint()
-{
-    view.length = 0;
-    view.attribute = unknown;
-    view.row = unknown;
-    view.column = unknown;
-    read_terminal_size();
-    for (int r = 0; r <= last_model_row; ++r)
-        redraw_row(r);
-    put_cursor_shown(console.cursor_shown);
-}
-
 // ----- The model's view hooks ------------------------------------------------------
 
 void view_cell(int row, int column)
 {
+    // Text is written at the cursor: the window follows it there. Rows drawn
+    // again elsewhere (lines inserted or deleted) are drawn where they are seen.
+    if (row == console.row)
+        show_row(row);
     draw_cell(row, column);
 }
 
 void view_erase(int row, int first, int last)
 {
-    if (!on_screen(row))
-        return;
-    if (last == screen_columns - 1) {
-        erase_line_from(row, first);
-        return;
+    int first_line = line_of(row, first);
+    int last_line = line_of(row, last);
+    for (int line = first_line; line <= last_line; ++line) {
+        if (!line_on_screen(line))
+            continue;
+        int from = first > first_column_of(line) ? first : first_column_of(line);
+        int to = last < end_column_of(line) - 1 ? last : end_column_of(line) - 1;
+        set_attribute(console.clear_attribute);
+        move_to(terminal_row_of(line), from % view.width);
+        if (to == end_column_of(line) - 1) {
+            put("\x1B[K");
+        } else {
+            put("\x1B[");
+            put_number(to - from + 1);
+            put("X");
+        }
     }
-    set_attribute(console.clear_attribute);
-    move_to(row, first);
-    put("\x1B[");
-    put_number(last - first + 1);
-    put("X");
 }
 
 void view_scroll(int top, int bottom)
 {
-    int terminal_bottom = view.rows - 1 - view.offset;  // the model row on the terminal's last row
-    if (top == 0 && terminal_bottom <= last_model_row) {
-        // The terminal scrolls itself: a line feed on its last row.
-        set_attribute(console.clear_attribute);
-        move_to(terminal_bottom, 0);
-        put("\n");
-        int first = bottom < terminal_bottom ? bottom : terminal_bottom;
-        if (first != terminal_bottom)
-            redraw_rows_unless_blank(first, terminal_bottom + 1);
-        else if (bottom > terminal_bottom)
-            redraw_row(terminal_bottom);
+    if (top != 0) {
+        for (int r = top; r <= bottom; ++r)
+            redraw_row(r);
         return;
     }
-    if (top == 0) {
-        // The model ends above the terminal's last row: scroll inside a margin.
-        set_attribute(console.clear_attribute);
-        int first = terminal_row(0) < 0 ? 0 : terminal_row(0);
-        put("\x1B[");
-        put_number(first + 1);
-        put(";");
-        put_number(terminal_row(bottom) + 1);
-        put("r\x1B[");
-        put_number(terminal_row(bottom) + 1);
-        put(";1H\n\x1B[r");
-        view.row = unknown;
-        view.column = unknown;
-        return;
-    }
-    for (int r = top; r <= bottom; ++r)
-        redraw_row(r);
+    // The whole scroll area moved up by one row. Its last row is brought onto the
+    // terminal; the terminal rows below it, if any, take the model's movement by
+    // sliding the model down over them, and the terminal scrolls for the rest.
+    int last = (bottom + 1) * view.fold - 1;
+    show_lines(last - view.fold + 1, last);
+    int below = view.top + view.rows - 1 - last;
+    int slide = below < 0 ? 0 : below < view.fold ? below : view.fold;
+    if (slide < view.fold)
+        scroll_terminal(view.fold - slide);
+    view.top -= slide;
+    // The new last row's lines that were terminal rows below the area are made blank.
+    for (int i = 0; i < slide; ++i)
+        erase_terminal_row(terminal_row_of(bottom * view.fold + i));
 }
 
 void view_clear()
@@ -414,8 +565,7 @@ void view_clear()
     set_attribute(console.clear_attribute);
     put("\x1B[2J");
     // A cleared terminal has room from its top row: the model moves up there.
-    if (view.rows >= screen_rows)
-        view.offset = 0;
+    view.top = 0;
     view.row = unknown;
     view.column = unknown;
 }
@@ -432,27 +582,30 @@ void view_cursor_shown(bool shown)
 
 void view_after_continue()
 {
-    if (!take_repaint_request())
+    bool continued = take_repaint_request();
+    bool resized = take_resize_request();
+    if (!continued && !resized)
         return;
     // Continued in the background (bg): the shell owns the screen until fg
-    // continues the program again.
+    // continues the program again, and the screen is drawn then at the size
+    // the terminal has.
     if (!terminal_in_foreground()) {
         keep_repaint_request();
         return;
     }
-    terminal_mode_resume();
+    if (continued)
+        terminal_mode_resume();
     if (terminal_fd < 0)
         return;
     view.fd = terminal_fd;
-    view_repaint();
-    view_cursor();
+    redraw();
+    place_cursor();
+    flush();
 }
 
 void view_cursor()
 {
     view_after_continue();
-    bool at_line_end = console.wrap_pending && view.row == console.row && view.column == screen_columns;
-    if (!at_line_end && on_screen(console.row))
-        move_to(console.row, console.column);
+    place_cursor();
     flush();
 }

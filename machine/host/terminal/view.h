@@ -9,9 +9,7 @@
 void view_start(int row, int column);
 // Where the bytes of the next console_write go (the channel's own terminal fd).
 void view_use_fd(int fd);
-// Draws the whole model again and puts the terminal's modes back (after the
-// program was stopped and continued: the shell wrote on the screen meanwhile).
-void view_repaint();
-// Repaints when the program was continued after a stop (a wait calls it when a
-// signal woke it).
+// Draws the screen again when the program was continued after a stop (the shell
+// wrote on it meanwhile) or the terminal changed its size: a wait calls it when
+// a signal woke it, and every console_write looks too.
 void view_after_continue();
