@@ -33,21 +33,23 @@ bool repaint_pending;
 
 }  // namespace
 
-bool keyboard_is_terminal()
+bool terminal_in_foreground()
 {
-    return false;
+    return true;
 }
 
-bool keyboard_ask_cursor(int, int&, int&)
-{
-    return false;
-}
+void terminal_mode_resume() {}
 
 bool take_repaint_request()
 {
     bool wanted = repaint_pending;
     repaint_pending = false;
     return wanted;
+}
+
+void keep_repaint_request()
+{
+    repaint_pending = true;
 }
 
 bool take_resize_request()
@@ -84,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int rows = ws.ws_row;
     terminal_bytes.clear();
     repaint_pending = false;
-    view_start();
+    view_start(-1, 0);
 
     size_t i = 2;
     // Each operation as in the console model's target: a byte whose low two bits

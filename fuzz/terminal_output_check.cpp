@@ -139,7 +139,7 @@ bool control_sequence(reader& r, int rows)
         ok = values.size() == 1 && values[0] >= 1 && values[0] <= (final == 'G' ? 81 : 80);
         break;
     case 'H':
-        ok = values.size() == 2 && values[0] >= 1 && values[0] <= rows && values[1] >= 1 && values[1] <= 80;
+        ok = values.size() == 2 && values[0] >= 1 && values[0] <= rows && values[1] >= 1 && values[1] <= 81;
         break;
     case 'K':
         ok = values.empty();

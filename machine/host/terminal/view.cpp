@@ -144,12 +144,6 @@ void move_to(int row, int column)
     view.column = column;
 }
 
-// The terminal's cursor to where the model's cell at row/column is drawn.
-void move_to_cell(int model_row, int model_column)
-{
-    move_to(terminal_row_of(line_of(model_row, model_column)), model_column % view.width);
-}
-
 // ----- Attributes ----------------------------------------------------------------
 
 // The attribute's G R B colour index as an SGR foreground. White is the
@@ -295,6 +289,8 @@ bool line_blank(int line)
 
 void erase_terminal_row(int row)
 {
+    if (row < 0 || row >= view.rows)
+        return;
     set_attribute(console.clear_attribute);
     move_to(row, 0);
     put("\x1B[K");
@@ -445,17 +441,20 @@ void redraw()
 void place_cursor()
 {
     show_row(console.row);
+    // After a glyph in the last column the cursor goes just past it, where the
+    // terminal can show that.
+    int column = console.wrap_pending ? screen_columns - 1 : console.column;
+    int line = line_of(console.row, column);
+    show_lines(line, line);  // a terminal shorter than a folded row shows the cursor's part
+    int row = terminal_row_of(line);
     if (console.wrap_pending) {
-        // After a glyph in the last column: just past it, where the terminal can show that.
-        int line = line_of(console.row, screen_columns - 1);
-        int after = (screen_columns - 1) % view.width + 1;
-        int row = terminal_row_of(line);
+        int after = column % view.width + 1;
         if (view.row == row && view.column == after)
             return;
         move_to(row, after < view.columns ? after : view.columns - 1);
         return;
     }
-    move_to_cell(console.row, console.column);
+    move_to(row, column % view.width);
 }
 
 }  // namespace
