@@ -21,6 +21,7 @@ packages=(
     dpkg-dev              # dpkg-shlibdeps: the .deb's library dependencies
     man-db                # checking the installed man page
     time                  # peak memory of a run in the fault tests
+    python3               # tests of the built program on a pseudo-terminal the test controls
     strace                # the system calls of a run: how standard output is written
 )
 if [ -n "${VELKORN_SETUP_EXTRA:-}" ]; then

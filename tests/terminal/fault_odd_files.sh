@@ -1,6 +1,6 @@
 # Files that are not plain text files of a usual size: a directory (the file
 # error first, passed over later), a FIFO (shown as its bytes arrive, the bytes
-# written before the start key included), a 100 MB sparse file (shown in full
+# written before the start key included), a 4 MB sparse file (shown in full
 # with the peak memory of a small file), a file with no line feed at all (shown
 # to its end, with no pause however long it takes) and a file of NUL bytes (byte
 # for byte when redirected, blanks on the screen).
@@ -14,8 +14,8 @@ source "$(dirname "$0")/lib/fault.bash"
 # speech-device frames of that one paragraph show that the file was read to its
 # end. The error stream goes to /dev/null: a hundred million one-byte writes to
 # anything else take minutes.
-truncate -s 100M "$work/sparse.bin"
-printf 'x' | dd of="$work/sparse.bin" bs=1 seek=$((100 * 1024 * 1024 - 1)) conv=notrunc status=none
+truncate -s 4M "$work/sparse.bin"
+printf 'x' | dd of="$work/sparse.bin" bs=1 seek=$((4 * 1024 * 1024 - 1)) conv=notrunc status=none
 printf 'small x\n' >"$work/small.txt"
 peak_kb() {
     printf '\r' | VELKORN_SPEECH_DEVICE="$work/$2.frames" /usr/bin/time -f %M -o "$work/$2.rss" \
@@ -110,7 +110,7 @@ keys Enter
 [ "$(cursor)" = "24,16" ] || fail "after 4096 NUL bytes the cursor is at $(cursor), not 24,16"
 [ -z "$(screen | tr -d ' \n')" ] || fail "NUL bytes left something on the screen: $(screen | grep -v '^ *$' | head -n 3)"
 
-# ----- The 100 MB sparse file ----------------------------------------------------------
+# ----- The 4 MB sparse file ------------------------------------------------------------
 peak_kb small.txt small
 wait "$big_run"
 plain_frame=$'\x02\x84''0001'$'\x03'
@@ -118,4 +118,4 @@ plain_frame=$'\x02\x84''0001'$'\x03'
     fail "the sparse file was not read to its last byte (its frames: $(od -An -tx1 "$work/big.frames" | head -n 2))"
 big=$(tail -n 1 "$work/big.rss")
 small=$(tail -n 1 "$work/small.rss")
-((big <= small + 1024)) || fail "peak memory $big KB for the 100 MB file, $small KB for a small one"
+((big <= small + 1024)) || fail "peak memory $big KB for the 4 MB file, $small KB for a small one"

@@ -60,7 +60,8 @@ void write_restore_bytes()
     }
     if (length == 0)
         return;
-    pid_t writer = fork();
+    // _Fork runs no fork handlers, so it is safe here in a signal handler too.
+    pid_t writer = _Fork();
     if (writer != 0)
         return;
     signal(SIGTTOU, SIG_IGN);
@@ -81,6 +82,10 @@ void write_restore_bytes()
 
 void end_everything()
 {
+    // Once the end has begun, another signal must not begin it again.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     audio_silence_now();
     end_children();
     restore_terminal_now();

@@ -20,6 +20,7 @@ namespace {
 volatile sig_atomic_t wake_wanted = 0;
 volatile sig_atomic_t repaint_wanted = 0;
 volatile sig_atomic_t resize_wanted = 0;
+volatile sig_atomic_t foreground_awaited = 0;
 int wake_write_fd = -1;
 
 void wake()
@@ -126,12 +127,19 @@ bool take_wake_request()
 
 bool take_repaint_request()
 {
+    foreground_awaited = 0;
     return take(repaint_wanted);
 }
 
 void keep_repaint_request()
 {
     repaint_wanted = 1;
+    foreground_awaited = 1;
+}
+
+bool awaiting_foreground()
+{
+    return foreground_awaited != 0;
 }
 
 bool take_resize_request()

@@ -19,6 +19,9 @@ bool take_wake_request();
 // Whether the program was continued after a stop since the last call.
 bool take_repaint_request();
 // Puts a repaint request back (taken while the program was in the background).
+// The shell's fg sends no signal to a job that runs in the background, so until
+// the request is taken the waits look every so often whether it is time.
 void keep_repaint_request();
+bool awaiting_foreground();
 // Whether the terminal's size changed since the last call.
 bool take_resize_request();

@@ -16,6 +16,9 @@ namespace {
 
 // The descriptors poll looks at besides the signals' wake pipe.
 constexpr int most_fds = 4;
+// How often a program continued in the background looks whether it is in the
+// foreground again.
+constexpr int64_t foreground_look_ns = 250'000'000;
 
 timespec span_until(int64_t deadline_ns)
 {
@@ -40,11 +43,14 @@ woke wait_for(pollfd* fds, int count, int64_t deadline_ns)
             all[i].revents = 0;
         }
         all[count] = {signal_wake_fd, POLLIN, 0};
+        int64_t until = deadline_ns;
+        bool looking = awaiting_foreground();
+        if (looking && (until == no_deadline || until - monotonic_ns() > foreground_look_ns))
+            until = monotonic_ns() + foreground_look_ns;
         timespec span{};
-        if (deadline_ns != no_deadline)
-            span = span_until(deadline_ns);
-        int ready = ppoll(all, static_cast<nfds_t>(count + 1), deadline_ns == no_deadline ? nullptr : &span,
-                          nullptr);
+        if (until != no_deadline)
+            span = span_until(until);
+        int ready = ppoll(all, static_cast<nfds_t>(count + 1), until == no_deadline ? nullptr : &span, nullptr);
         if (ready < 0) {
             // EINTR: a signal; its flag is looked at on the next turn.
             continue;
@@ -60,6 +66,8 @@ woke wait_for(pollfd* fds, int count, int64_t deadline_ns)
             return woke::ready;
         if (deadline_ns != no_deadline && monotonic_ns() >= deadline_ns)
             return woke::deadline;
+        if (looking && ready == 0)
+            return woke::signal;
     }
 }
 

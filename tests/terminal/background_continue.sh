@@ -1,0 +1,25 @@
+# Stopped from outside and continued in the background (kill -TSTP, then bg in
+# the shell): the program leaves the screen to the shell while it is in the
+# background.
+source "$(dirname "$0")/lib/tmux.bash"
+cd "$work"
+printf 'one line\n' >a.txt
+cat >"$work/tmux.conf" <<'CONF'
+set -g status off
+set -g escape-time 0
+CONF
+tm -u -f "$work/tmux.conf" new-session -d -x 80 -y 25 -s test "cd $(printf %q "$work"); PS1='shell> ' exec bash --norc -i"
+sleep 0.3
+keys "sh -c 'echo \$\$ >pid; exec \"\$0\" 15 a.txt' $(printf %q "$velkorn")" Enter
+wait_for "リターンキーでスタート"
+pid=$(cat pid)
+kill -TSTP "$pid"
+for _ in $(seq 1 100); do [ "$(awk '{print $3}' /proc/$pid/stat)" = T ] && break; sleep 0.02; done
+[ "$(awk '{print $3}' /proc/$pid/stat)" = T ] || fail "SIGTSTP did not stop the program"
+keys "clear; echo background-mark; bg" Enter
+wait_for "background-mark"
+sleep 1
+screen | grep -qF "VELKORN" && fail "the program drew its screen while in the background"
+kill -KILL "$pid" 2>/dev/null || true
+
+echo PASS
