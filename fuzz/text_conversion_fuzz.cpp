@@ -18,6 +18,7 @@
 #include "machine/common/text_file.h"
 #include "machine/host/system/messages.h"
 #include "machine/host/system/text_encoding.h"
+#include "machine/host/system/wait.h"
 
 namespace {
 
@@ -78,8 +79,16 @@ const char* const named[] = {"UTF-8", "EUC-JP", "ISO-2022-JP", "UTF-16", "SHIFT_
 
 }  // namespace
 
-// No signals reach the fuzzer, and every name it gives can be read.
-void text_read_interrupted() {}
+// The fuzzer's files are pipes and memory files of its own, read as they are;
+// every encoding it names can be read.
+long text_read(int fd, void* data, size_t length)
+{
+    return static_cast<long>(read(fd, data, length));
+}
+long read_some(int fd, void* data, size_t length)
+{
+    return static_cast<long>(read(fd, data, length));
+}
 void refuse_to_start(const std::string&)
 {
     fault();

@@ -13,8 +13,8 @@ constexpr int text_buffer_size = 512;
 // apply to the bytes it hands out (the host turns text in other encodings into
 // code page 932 here, so a carriage return or a 1Ah acts as in a Shift-JIS file).
 struct text_converter {
-    // Fills buffer with up to size bytes read from fd: as read(2), the count, 0
-    // at the end, or -1 with errno (EINTR: called again after the signal).
+    // Fills buffer with up to size bytes read from fd, waiting as text_read
+    // does: the count, 0 at the end, -1 on an error.
     ssize_t (*read)(text_converter* self, int fd, byte* buffer, size_t size);
     // Frees it (close_text).
     void (*end)(text_converter* self);

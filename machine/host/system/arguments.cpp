@@ -10,11 +10,11 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "machine/host/system/arguments.h"
 #include "machine/host/system/signals.h"
+#include "machine/host/system/text_encoding.h"
 
 namespace {
 
@@ -22,15 +22,6 @@ std::vector<std::string> typed;      // the arguments as the shell gave them
 std::vector<std::string> converted;  // the same in code page 932
 std::vector<std::vector<byte>> handed_out;  // the copies the program gets (and may change)
 std::vector<byte*> vector_handed_out;
-
-bool is_shift_jis(const char* codeset)
-{
-    for (const char* name : {"SJIS", "SHIFT_JIS", "SHIFT-JIS", "CP932", "WINDOWS-31J", "MS_KANJI",
-                             "SHIFT_JISX0213"})
-        if (strcasecmp(codeset, name) == 0)
-            return true;
-    return false;
-}
 
 // One character in code page 932, or "?" where it has none.
 void append_cp932(iconv_t to_cp932, char32_t c, std::string& out)
@@ -88,7 +79,7 @@ void arguments_start(int count, char** values)
     handed_out.clear();
     vector_handed_out.clear();
     const char* codeset = nl_langinfo(CODESET);
-    bool pass_through = is_shift_jis(codeset);
+    bool pass_through = names_shift_jis(codeset);
     // The C and POSIX locales count as UTF-8: that is what a terminal sends today.
     bool ascii_locale = std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
     locale_t decoding = ascii_locale ? newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)
