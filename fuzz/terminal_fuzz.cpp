@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int rows = ws.ws_row;
     terminal_bytes.clear();
     repaint_pending = false;
-    view_start(-1, 0);
+    view_start(-1, 0, 1 + data[1] % 2);
 
     size_t i = 2;
     // Each operation as in the console model's target: a byte whose low two bits

@@ -81,9 +81,18 @@ void channels_start()
     terminal_mode_start();
     int row = -1;
     int column = 0;
-    if (keyboard_on_same_terminal())
-        keyboard_ask_cursor(terminal_fd, row, column);
-    view_start(row, column);
+    int ambiguous_columns = 1;
+    if (keyboard_on_same_terminal() && keyboard_ask_cursor(terminal_fd, row, column) &&
+        view_write_width_probe(column)) {
+        // How far a character of ambiguous width moved the cursor is how wide the
+        // terminal draws those.
+        int probe_row = -1;
+        int probe_column = 0;
+        if (keyboard_ask_cursor(terminal_fd, probe_row, probe_column) && probe_row == row)
+            ambiguous_columns = probe_column - column;
+        view_erase_width_probe(row, column);
+    }
+    view_start(row, column, ambiguous_columns);
 }
 
 void flush_standard_output()

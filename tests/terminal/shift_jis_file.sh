@@ -19,4 +19,6 @@ keys Enter
 [ "$(row 1)" = "日本語のテキスト、ｶﾀｶﾅ、① ② Ⅲ ㍉、C:¥TEXT" ] || fail "row 1: $(row 1)"
 [ "$(row 2)" = "$(printf 'x%.0s' {1..79})" ] || fail "row 2: $(row 2)"
 [ "$(row 3)" = "漢字" ] || fail "row 3: $(row 3)"
-[ "$(row 4)" = "!¥─ │" ] || fail "row 4: $(row 4)"
+# The full-width line of 86A2h, drawn one column wide here, is carried on into
+# its second column, so a frame has no gaps.
+[ "$(row 4)" = "!¥──│" ] || fail "row 4: $(row 4)"

@@ -53,6 +53,7 @@ struct view_state {
     int column = unknown;
     int attribute = unknown;   // the model attribute the terminal's rendition now shows
     bool colours = true;       // false with NO_COLOR set
+    int ambiguous_columns = 1; // how wide the terminal draws a character of East Asian ambiguous width
     terminal_encoding encoding = terminal_encoding::utf8;
     char buffer[8192];
     size_t length = 0;
@@ -200,14 +201,97 @@ bool put_in_locale(char32_t c, int& columns)
     return true;
 }
 
+void put_character(char32_t c)
+{
+    char bytes[8];
+    put(bytes, static_cast<size_t>(glyph_utf8(glyph{c, 0, 1, 1, false, false}, bytes)));
+}
+
+// What goes right of a box-drawing character in the second column of its
+// two-column cell on a terminal that draws it one column wide: the line that
+// leaves it to the right, so a frame stays unbroken (0: nothing leaves it).
+// The PC-98's full-width box drawing is U+2500 to U+254B; 1 is a light line,
+// 2 a heavy one, 3 the character again (the dashed lines).
+constexpr char right_arm[0x4C] = {
+    1, 2, 0, 0, 3, 3, 0, 0, 3, 3, 0, 0, 1, 2, 1, 2,  // ─━│┃┄┅┆┇┈┉┊┋┌┍┎┏
+    0, 0, 0, 0, 1, 2, 1, 2, 0, 0, 0, 0, 1, 2, 1, 1,  // ┐┑┒┓└┕┖┗┘┙┚┛├┝┞┟
+    1, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2,  // ┠┡┢┣┤┥┦┧┨┩┪┫┬┭┮┯
+    1, 1, 2, 2, 1, 1, 2, 2, 1, 1, 2, 2, 1, 1, 2, 2,  // ┰┱┲┳┴┵┶┷┸┹┺┻┼┽┾┿
+    1, 1, 1, 1, 2, 1, 2, 2, 2, 1, 2, 2,              // ╀╁╂╃╄╅╆╇╈╉╊╋
+};
+
+char32_t right_continuation(char32_t c)
+{
+    if (c < 0x2500 || c >= 0x2500 + sizeof right_arm)
+        return 0;
+    switch (right_arm[c - 0x2500]) {
+    case 1:
+        return 0x2500;
+    case 2:
+        return 0x2501;
+    case 3:
+        return c;
+    default:
+        return 0;
+    }
+}
+
+// A form every terminal draws one column wide, for a character of ambiguous
+// width in a one-column cell on a terminal that draws those two wide.
+char32_t narrow_form(char32_t c)
+{
+    switch (c) {
+    case 0x2190: return 0xFFE9;  // ← as the half-width forms
+    case 0x2191: return 0xFFEA;
+    case 0x2192: return 0xFFEB;
+    case 0x2193: return 0xFFEC;
+    case 0x25A0: return 0xFFED;  // ■
+    case 0x25CB: return 0xFFEE;  // ○
+    case 0x00A6: return '|';     // ¦
+    case 0x2571: return '/';
+    case 0x2572: return '\\';
+    case 0x2573: return 'X';
+    case 0x2500: case 0x2501: case 0x2504: case 0x2505: case 0x2508: case 0x2509: case 0x254C: case 0x254D:
+        return '-';
+    case 0x2550: return '=';
+    case 0x2502: case 0x2503: case 0x2506: case 0x2507: case 0x250A: case 0x250B: case 0x254E: case 0x254F:
+    case 0x2551:
+        return '|';
+    default:
+        break;
+    }
+    if (c >= 0x2500 && c <= 0x257F)
+        return '+';  // corners, tees and crossings
+    if (c >= 0x2580 && c <= 0x259F)
+        return '#';  // block elements
+    return '*';
+}
+
 // Writes the glyph of code; gives the columns the terminal takes for it.
 int put_glyph(uint16_t code, int pc98_columns)
 {
     const glyph& g = glyph_of(code);
     if (view.encoding == terminal_encoding::utf8) {
+        int columns = g.ambiguous ? view.ambiguous_columns : g.columns;
+        if (columns > pc98_columns) {
+            put_character(narrow_form(g.first));
+            return 1;
+        }
+        if (columns < pc98_columns) {
+            char32_t continuation = g.mark == 0 ? right_continuation(g.first) : 0;
+            if (continuation == 0) {
+                // The cell is blanked first, so that its right half shows blank
+                // as on the PC-98.
+                put("\x1B[2X");
+            } else {
+                put_character(g.first);
+                put_character(continuation);
+                return 2;
+            }
+        }
         char bytes[8];
         put(bytes, static_cast<size_t>(glyph_utf8(g, bytes)));
-        return g.columns;
+        return columns;
     }
     if (view.encoding == terminal_encoding::shift_jis) {
         // The terminal reads code page 932 itself: a pair it has, an ASCII byte
@@ -246,11 +330,6 @@ void draw_cell(int row, int column)
         return;  // a terminal too narrow even for one folded part shows what fits
     move_to(terminal_row_of(line), first);
     set_attribute(cell.attribute);
-    // A glyph one column wide in a two-column cell: the cell is blanked first, so
-    // its right half shows as on the PC-98 however wide the terminal draws it.
-    const glyph& g = glyph_of(cell.code);
-    if (pc98_columns == 2 && view.encoding == terminal_encoding::utf8 && g.columns == 1)
-        put("\x1B[2X");
     int columns = put_glyph(cell.code, pc98_columns);
     int next = first + pc98_columns;
     if (columns != pc98_columns) {
@@ -459,8 +538,31 @@ void place_cursor()
 
 }  // namespace
 
-void view_start(int row, int column)
+bool view_write_width_probe(int column)
 {
+    winsize size{};
+    if (ioctl(terminal_fd, TIOCGWINSZ, &size) != 0 || column + 2 >= size.ws_col)
+        return false;
+    // White circle, concealed: East Asian width "ambiguous".
+    static constexpr char probe[] = "\x1B[0;8m\xE2\x97\x8B";
+    write_all(terminal_fd, probe, sizeof probe - 1);
+    return true;
+}
+
+void view_erase_width_probe(int row, int column)
+{
+    view.fd = terminal_fd;
+    put("\x1B[");
+    put_number(row + 1);
+    put(";");
+    put_number(column + 1);
+    put("H\x1B[2X\x1B[0m");
+    flush();
+}
+
+void view_start(int row, int column, int ambiguous_columns)
+{
+    view.ambiguous_columns = ambiguous_columns == 2 ? 2 : 1;
     const char* codeset = nl_langinfo(CODESET);
     if (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0)
         view.encoding = terminal_encoding::utf8;  // the C and POSIX locales count as UTF-8
