@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "machine/host/sound/sound.h"
 #include "machine/host/system/arguments.h"
 #include "machine/host/system/help.h"
 #include "machine/host/system/program_end.h"
@@ -45,7 +44,8 @@ int main(int argc, char** argv)
     text_encoding_start();
     speech_device_start();
     signals_start();
-    audio_start();
+    // No audio_start here: the beeper starts the audio when a tone first sounds,
+    // and reading aloud (voice_start) before anything is shown.
     channels_start();
 
     int count;

@@ -32,6 +32,8 @@ void wait_ms(uint16_t ms)
     if (ms == 0)
         return;
     voice_wait_until_heard();
+    // Before the deadline is set: a tone's first wait may have to open the device.
+    beeper_sound_held_tone();
     int64_t deadline = next_deadline(ms);
     while (wait_until(deadline) == woke::signal)
         view_after_continue();

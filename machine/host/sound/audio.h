@@ -76,6 +76,13 @@ struct audio_queues {
 };
 audio_queues& audio_shared();
 
+// audio_start unless the run's sound has ended (audio_shutdown) or been silenced;
+// whether the audio output is running afterwards.
+bool audio_start_for_sound();
+// For audio_shutdown: an on still held back sounds if it has lasted as long as a
+// tone, and is dropped as a reset if not.
+void beeper_end_held_tone();
+
 // Set by audio_silence_now, from a signal handler: no sound for the rest of the run.
 extern std::atomic<bool> audio_silenced;
 

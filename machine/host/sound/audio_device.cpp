@@ -3,6 +3,8 @@
 // the render thread.
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +23,16 @@ snd_pcm_uframes_t buffer_frames = 0;
 void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
 
 // Some sound servers' client libraries write to standard error themselves, past
-// ALSA's hook. The open happens at start, before the program shows anything, so
-// standard error can point at the null device for that moment alone. Gives the
-// descriptor to restore it from, or -1.
-int quiet_standard_error()
+// ALSA's hook. The open happens on the program's thread, which shows nothing
+// meanwhile, so standard error can point at the null device for that moment
+// alone; signals wait until it is back, since their handlers may write the
+// terminal's restore sequence to it. Gives the descriptor to restore it from, or
+// -1, and the signal mask to go back to.
+int quiet_standard_error(sigset_t& mask_before)
 {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &mask_before);
     int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved >= 0 && null_fd >= 0)
@@ -35,12 +42,13 @@ int quiet_standard_error()
     return saved;
 }
 
-void restore_standard_error(int saved)
+void restore_standard_error(int saved, const sigset_t& mask_before)
 {
-    if (saved < 0)
-        return;
-    dup2(saved, STDERR_FILENO);
-    close(saved);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
 }
 
 bool set_hardware_params()
@@ -108,14 +116,15 @@ int write_silence(size_t frames)
 bool device_open()
 {
     snd_lib_error_set_handler(ignore_alsa_error);
-    int saved_error = quiet_standard_error();
+    sigset_t mask_before;
+    int saved_error = quiet_standard_error(mask_before);
     // Opened non-blocking, so a busy or absent device cannot hold up the start;
     // then switched to blocking writes, which pace a device that keeps time.
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
         pcm = nullptr;
     else if (!set_hardware_params() || !set_software_params() || snd_pcm_nonblock(pcm, 0) < 0)
         give_up_device();
-    restore_standard_error(saved_error);
+    restore_standard_error(saved_error, mask_before);
     return pcm != nullptr;
 }
 

@@ -1,4 +1,6 @@
-// The audio output's life: opened at start, ended on every way out.
+// The audio output's life: opened when something is first to sound, ended on
+// every way out. Until then the process has one thread, whose writes the kernel
+// serves on its faster single-threaded path, and no device open.
 #include <pthread.h>
 #include <signal.h>
 
@@ -28,6 +30,10 @@ constexpr auto render_end_timeout = std::chrono::milliseconds(500);
 std::thread* render_thread = nullptr;  // never destroyed: see audio_queues
 bool device_found = false;
 
+// audio_shutdown has ended the run's sound: nothing starts it again but an
+// explicit audio_start.
+bool run_ended = false;
+
 // Signals go to the program's own thread, whose handlers restore the terminal;
 // the render thread never takes one, so none interrupts its writes either.
 void start_render_thread()
@@ -56,6 +62,7 @@ void audio_start()
             return;
     }
     audio_silenced.store(false);
+    run_ended = false;
     device_found = device_open();
     {
         std::lock_guard<std::mutex> hold(q.lock);
@@ -70,6 +77,8 @@ void audio_start()
         std::lock_guard<std::mutex> hold(q.lock);
         q.running = false;
         device_close(false);
+        // Silent for the rest of the run rather than trying again at every tone.
+        run_ended = true;
     }
 }
 
@@ -78,8 +87,28 @@ bool audio_has_device()
     return device_found;
 }
 
+bool audio_start_for_sound()
+{
+    if (audio_silenced.load())
+        return false;
+    audio_queues& q = audio_shared();
+    {
+        std::lock_guard<std::mutex> hold(q.lock);
+        if (q.running)
+            return true;
+    }
+    if (run_ended)
+        return false;
+    audio_start();
+    std::lock_guard<std::mutex> hold(q.lock);
+    return q.running;
+}
+
 void audio_shutdown()
 {
+    // A tone asked for just before the end still sounds, unless it was a reset.
+    beeper_end_held_tone();
+    run_ended = true;
     audio_queues& q = audio_shared();
     {
         std::lock_guard<std::mutex> hold(q.lock);

@@ -2,13 +2,69 @@
 // it stands for on the program's own timeline, and sounded at that moment plus a
 // small fixed delay. So a tone lasts exactly as long as the program's waits
 // between its calls say, however late a wait woke or the render thread runs.
+//
+// The audio output is started by the first tone. An on asked for while it is not
+// running is held back until it is known to be a tone and not a reset (an off
+// within a reset's length), so that the reset every run ends with opens no device.
+#include <optional>
+
 #include "machine/host/sound/audio.h"
 #include "machine/host/sound/sound.h"
+
+namespace {
+
+// The held on. The program's thread alone, as every beeper call.
+std::optional<struct beeper_event> held_on;
+
+bool audio_running()
+{
+    audio_queues& q = audio_shared();
+    std::lock_guard<std::mutex> hold(q.lock);
+    return q.running;
+}
+
+// The held on is a tone: the audio output starts, and the tone sounds from its
+// own moment, moved on by the time the start took (which held the program up as
+// long). Gives that time, for the moments of the events that follow.
+int64_t sound_held_on()
+{
+    if (!held_on)
+        return 0;
+    struct beeper_event on = *held_on;
+    held_on.reset();
+    int64_t before = monotonic_ns();
+    if (!audio_start_for_sound())
+        return 0;
+    int64_t start_took = monotonic_ns() - before;
+    on.at_ns += start_took;
+    audio_queues& q = audio_shared();
+    {
+        // Straight into the queue, moment kept: the render thread has not yet
+        // rendered anything it could fall into.
+        std::lock_guard<std::mutex> hold(q.lock);
+        if (!q.running)
+            return start_took;
+        q.events.push_back(on);
+    }
+    q.render_wake.notify_one();
+    return start_took;
+}
+
+}  // namespace
 
 void beeper_event(bool on, uint16_t hz, int64_t at_ns)
 {
     if (audio_silenced.load())
         return;
+    if (!held_on && on && !audio_running()) {
+        held_on = {at_ns, true, hz};
+        return;
+    }
+    if (held_on && !on && at_ns - held_on->at_ns < shortest_tone_ns) {
+        held_on.reset();
+        return;
+    }
+    at_ns += sound_held_on();
     audio_queues& q = audio_shared();
     {
         std::lock_guard<std::mutex> hold(q.lock);
@@ -25,4 +81,16 @@ void beeper_event(bool on, uint16_t hz, int64_t at_ns)
         q.events.push_back({at_ns, on, hz});
     }
     q.render_wake.notify_one();
+}
+
+void beeper_sound_held_tone()
+{
+    sound_held_on();
+}
+
+void beeper_end_held_tone()
+{
+    if (held_on && monotonic_ns() - held_on->at_ns < shortest_tone_ns)
+        held_on.reset();
+    sound_held_on();
 }

@@ -9,12 +9,22 @@
 // clips below. Never prints anything and never fails: with no usable device
 // everything is silent, and clips still take their playing time.
 //
-// Opens the device (without blocking) and starts the render thread; call once at
-// start, before anything else is shown. Again after audio_shutdown starts afresh.
+// Nothing runs until something is to sound: a run that never sounds never opens
+// the device and keeps one thread. audio_start opens the device (without
+// blocking) and starts the render thread, unless they are running; the beeper
+// calls it for its first tone, and whatever is to play clips calls it before the
+// first (reading aloud: at start). The program's thread only: for the moment of
+// the open, standard error points at the null device. Again after audio_shutdown
+// it starts afresh.
 void audio_start();
 // Whether audio_start found a device that plays: without one, reading aloud
 // would be silent.
 bool audio_has_device();
+// The beeper holds back an on asked for while the audio is not running, until it
+// is known to be a tone and not a reset (an on and at once an off, which sounds
+// nothing), so that the reset at every end opens no device. The program's waits
+// call this first: a tone that is on while the program waits sounds in full.
+void beeper_sound_held_tone();
 // Ends the beeper's tone at once and drops the clips, plays out the little that
 // is already queued (silence after the tone's end), stops the render thread and
 // closes the device. Normal context only; safe to call more than once.
