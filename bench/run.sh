@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Display throughput of the built program against a program that writes the same
 # bytes with one write(2) per byte: a Shift-JIS text (50 MB unless a size in MB
-# is given) shown (a) with the error stream redirected to a file and (b) through
-# a pseudo-terminal whose other end is drained. Prints both ratios (reference
-# time / program time: 1.0 is as fast as the reference) and the program's peak
-# memory. VELKORN_BENCH_ROUNDS sets how many rounds each figure is the best of.
+# is given) shown with the error stream going (a) to /dev/null, where nothing but
+# the two programs' own work counts, (b) to a regular file and (c) through a
+# pseudo-terminal whose other end is drained. Each figure is the median, over
+# interleaved pairs (reference and program one after the other, the order
+# swapped every pair), of reference time / program time: 1.0 is as fast as the
+# reference. The spread is the lowest and highest pair. The same ratio of the
+# processor time each used (user and system) follows, which other load on the
+# machine sways less. Both run pinned to one core when taskset can do it. Prints
+# the program's peak memory too.
 #
 #   bench/run.sh [path/to/velkorn] [size-in-MB]
+#
+# VELKORN_BENCH_PAIRS sets the number of pairs per figure (5); VELKORN_BENCH_CPU
+# the core to pin to (the last one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 velkorn=$(realpath "${1:-build/velkorn}")
 megabytes=${2:-50}
+pairs=${VELKORN_BENCH_PAIRS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -30,34 +39,68 @@ while [ "$(stat -c %s "$text" 2>/dev/null || echo 0)" -lt "$target" ]; do
     cat "$chunk" >>"$text"
 done
 truncate -s "$target" "$text"
-echo "text: $(stat -c %s "$text") bytes of Shift-JIS"
 
-measure() {  # mode command...: prints "seconds peak_kb"
-    local mode=$1
-    shift
-    "$work/throughput" "$mode" "$work/shown" "$@"
+cpu=${VELKORN_BENCH_CPU:-$(($(nproc) - 1))}
+pin=()
+if taskset -c "$cpu" true 2>/dev/null; then
+    pin=(taskset -c "$cpu")
+    where="pinned to core $cpu"
+else
+    where="not pinned (no taskset)"
+fi
+echo "text: $(stat -c %s "$text") bytes of Shift-JIS; $pairs interleaved pairs per figure, $where"
+
+measure() {  # mode destination command...: prints "seconds peak_kb drained cpu_seconds"
+    local mode=$1 destination=$2
+    shift 2
+    "${pin[@]}" "$work/throughput" "$mode" "$destination" "$@"
 }
 
-rounds=${VELKORN_BENCH_ROUNDS:-3}
-for mode in file pty; do
-    # The best of a few rounds, taken in turn, so that other load on the machine
-    # weighs on both sides alike.
-    ref_s=999999 prog_s=999999 prog_kb=0
-    for ((round = 0; round < rounds; round++)); do
-        read -r s _ _ < <(measure "$mode" "$work/reference_writer" "$text")
-        ref_s=$(awk -v a="$ref_s" -v b="$s" 'BEGIN { print (b < a) ? b : a }')
-        read -r s kb _ < <(measure "$mode" "$velkorn" 999 "$text")
-        prog_s=$(awk -v a="$prog_s" -v b="$s" 'BEGIN { print (b < a) ? b : a }')
-        [ "$kb" -gt "$prog_kb" ] && prog_kb=$kb
+# median, lowest and highest of the numbers on standard input
+summary() {
+    sort -g | awk '{ v[NR] = $1 } END {
+        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'
+}
+
+for mode in null file pty; do
+    case $mode in
+    null) how=file destination=/dev/null label="/dev/null" ;;
+    file) how=file destination="$work/shown" label="a file" ;;
+    pty) how=pty destination="$work/shown" label="a drained pseudo-terminal" ;;
+    esac
+    : >"$work/ratios"
+    : >"$work/cpu_ratios"
+    : >"$work/reference_times"
+    : >"$work/program_times"
+    prog_kb=0
+    for ((pair = 0; pair < pairs; pair++)); do
+        if ((pair % 2 == 0)); then
+            read -r ref_s _ _ ref_cpu < <(measure "$how" "$destination" "$work/reference_writer" "$text")
+            read -r prog_s kb _ prog_cpu < <(measure "$how" "$destination" "$velkorn" 999 "$text")
+        else
+            read -r prog_s kb _ prog_cpu < <(measure "$how" "$destination" "$velkorn" 999 "$text")
+            read -r ref_s _ _ ref_cpu < <(measure "$how" "$destination" "$work/reference_writer" "$text")
+        fi
+        awk -v r="$ref_s" -v p="$prog_s" 'BEGIN { print r / p }' >>"$work/ratios"
+        awk -v r="$ref_cpu" -v p="$prog_cpu" 'BEGIN { print r / p }' >>"$work/cpu_ratios"
+        echo "$ref_s" >>"$work/reference_times"
+        echo "$prog_s" >>"$work/program_times"
+        ((kb > prog_kb)) && prog_kb=$kb
     done
     if [ "$mode" = file ]; then
         # The record holds the reference's bytes, between the start screen and the
         # 10 bytes of the closing sequence.
         "$work/throughput" file "$work/reference_shown" "$work/reference_writer" "$text" >/dev/null
+        "$work/throughput" file "$work/shown" "$velkorn" 999 "$text" >/dev/null
         head -c -10 "$work/shown" | tail -c "$(stat -c %s "$work/reference_shown")" >"$work/program_part"
         cmp -s "$work/reference_shown" "$work/program_part" ||
             echo "note: the redirected record does not hold the reference's bytes" >&2
     fi
-    ratio=$(awk -v r="$ref_s" -v p="$prog_s" 'BEGIN { printf "%.3f", r / p }')
-    echo "($mode) reference ${ref_s}s, velkorn ${prog_s}s: ratio $ratio; velkorn peak ${prog_kb} KB"
+    read -r ratio low high < <(summary <"$work/ratios")
+    read -r cpu_ratio cpu_low cpu_high < <(summary <"$work/cpu_ratios")
+    read -r ref_s _ _ < <(summary <"$work/reference_times")
+    read -r prog_s _ _ < <(summary <"$work/program_times")
+    echo "($mode) to $label: ratio $ratio (pairs $low-$high), processor time $cpu_ratio ($cpu_low-$cpu_high);" \
+        "medians reference ${ref_s}s, velkorn ${prog_s}s; velkorn peak ${prog_kb} KB"
 done

@@ -1,7 +1,8 @@
 // Runs a display command with its error stream going either to a file or to a
 // pseudo-terminal whose other end is drained (answering the cursor query as a
 // terminal would), types Return for the start prompt, and prints the seconds it
-// took and its peak memory.
+// took, its peak memory, the bytes drained and the processor seconds it used
+// (user and system: less swayed than the first by other load on the machine).
 //
 //   throughput file|pty OUTPUT-FILE COMMAND ARGUMENTS...
 #include <chrono>
@@ -75,6 +76,8 @@ int main(int argc, char** argv)
     rusage usage{};
     wait4(child, &status, 0, &usage);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.3f %ld %lld\n", seconds, usage.ru_maxrss, drained);
+    double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::printf("%.3f %ld %lld %.3f\n", seconds, usage.ru_maxrss, drained, cpu);
     return 0;
 }

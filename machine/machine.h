@@ -50,8 +50,9 @@ int run_command(const char* line);
 // Opens the named file or device for text reading; null when it cannot be opened.
 text_file* open_text(const byte* name);
 // The next byte 0-255 (carriage returns dropped), or -1 at the end: end of file,
-// the first 1Ah, or a read error.
-int read_byte(text_file* file);
+// the first 1Ah, or a read error. Inline, the same on both machines
+// (machine/common/text_file.h): it runs for every byte shown.
+inline int read_byte(text_file* file);
 // Closes the file; null is ignored.
 void close_text(text_file* file);
 
@@ -64,3 +65,5 @@ uint16_t interrupt_call(int number, uint16_t ax);
 
 // Writes out standard output's buffer, closes files, ends with the status.
 [[noreturn]] void exit_program(int status);
+
+#include "machine/common/text_file.h"  // read_byte's inline part

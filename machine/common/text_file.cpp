@@ -34,7 +34,7 @@ text_file* text_file_from_fd(int fd)
     return file;
 }
 
-int read_byte(text_file* file)
+int read_byte_refilling(text_file* file)
 {
     if (file == nullptr)
         return -1;
@@ -52,6 +52,8 @@ int read_byte(text_file* file)
         }
         return b;
     }
+    // Nothing after the end reaches read_byte's inline part.
+    file->position = file->length;
     return -1;
 }
 

@@ -30,6 +30,25 @@ struct text_file {
     text_converter* converter;  // null: the file's own bytes
 };
 
+// What read_byte cannot hand out straight from the buffer: a refill, a carriage
+// return, 1Ah, the end.
+int read_byte_refilling(text_file* file);
+
+// Most bytes are neither a carriage return nor 1Ah and are already in the buffer:
+// those are handed out here, without a call. A file that has ended keeps its
+// buffer empty (position == length).
+inline int read_byte(text_file* file)
+{
+    if (file != nullptr && file->position < file->length) {
+        byte b = file->buffer[file->position];
+        if (b != 0x0D && b != 0x1A) {
+            ++file->position;
+            return b;
+        }
+    }
+    return read_byte_refilling(file);
+}
+
 // Takes over fd (open for reading) as a text file; null when there is no memory
 // for its buffer (fd is then closed).
 text_file* text_file_from_fd(int fd);

@@ -1,6 +1,7 @@
 // The three console channels. A channel that is a terminal goes through the
 // console model, which the view mirrors on the terminal; one that is not gets
 // exactly the bytes the program writes, in text mode.
+#include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <string>
@@ -40,28 +41,68 @@ size_t output_length = 0;
 std::string formatted;
 std::string text_mode;
 
-// Each line feed goes out as CR LF, every other byte unchanged.
-const std::string& in_text_mode(const std::string& bytes)
+// Every byte value at its own index: a single byte is written from here, with
+// no copy made for it.
+constexpr auto every_byte = [] {
+    std::array<byte, 256> bytes{};
+    for (int i = 0; i < 256; ++i)
+        bytes[i] = static_cast<byte>(i);
+    return bytes;
+}();
+constexpr byte line_end[2] = {'\r', '\n'};
+
+// Whether a format is the "%c" that shows one byte of a file: the path every
+// shown byte takes, kept clear of the general formatting.
+bool is_one_byte(const char* format)
 {
+    return format[0] == '%' && format[1] == 'c' && format[2] == '\0';
+}
+
+// Bytes a stream is to show, in text mode.
+struct shown_bytes {
+    const byte* data;
+    size_t length;
+};
+
+// One byte in text mode: a line feed as CR LF.
+shown_bytes one_byte_in_text_mode(byte b)
+{
+    if (b == '\n')
+        return {line_end, 2};
+    return {&every_byte[b], 1};
+}
+
+// Each line feed goes out as CR LF, every other byte unchanged.
+[[gnu::noinline]] shown_bytes formatted_in_text_mode(const char* format, va_list values)
+{
+    format_bytes(formatted, format, values);
     text_mode.clear();
-    for (char c : bytes) {
+    for (char c : formatted) {
         if (c == '\n')
             text_mode.push_back('\r');
         text_mode.push_back(c);
     }
-    return text_mode;
+    return {reinterpret_cast<const byte*>(text_mode.data()), text_mode.size()};
 }
 
-void mirror(console_channel channel, int fd, const std::string& bytes)
+void mirror(console_channel channel, int fd, const byte* data, size_t length)
 {
     view_use_fd(fd);
-    console_write(channel, reinterpret_cast<const byte*>(bytes.data()), bytes.size());
+    console_write(channel, data, length);
 }
 
-void collect_output(const std::string& bytes)
+// What a stream shows on the terminal is read aloud too.
+void show_on_terminal(console_channel channel, int fd, shown_bytes bytes)
 {
-    for (char c : bytes) {
-        output_block[output_length++] = static_cast<byte>(c);
+    if (voice_on)
+        voice_stream_bytes(bytes.data, bytes.length);
+    mirror(channel, fd, bytes.data, bytes.length);
+}
+
+void collect_output(const byte* bytes, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        output_block[output_length++] = bytes[i];
         if (output_length == output_block_size)
             flush_standard_output();
     }
@@ -108,54 +149,30 @@ void error_print(const char* format, ...)
 {
     va_list values;
     va_start(values, format);
-    if (format[0] == '%' && format[1] == 'c' && format[2] == '\0') {
-        // One byte of a shown file: the path every byte takes, kept short.
-        char b = static_cast<char>(va_arg(values, int));
-        va_end(values);
-        char bytes[2] = {'\r', '\n'};
-        size_t length = 2;
-        if (b != '\n') {
-            bytes[0] = b;
-            length = 1;
-        }
-        if (error_is_terminal) {
-            if (voice_on)
-                voice_stream_bytes(reinterpret_cast<const byte*>(bytes), length);
-            view_use_fd(STDERR_FILENO);
-            console_write(channel_error, reinterpret_cast<const byte*>(bytes), length);
-        } else {
-            write_all(STDERR_FILENO, bytes, length);
-        }
-        return;
-    }
-    format_bytes(formatted, format, values);
+    shown_bytes bytes = is_one_byte(format) ? one_byte_in_text_mode(static_cast<byte>(va_arg(values, int)))
+                                            : formatted_in_text_mode(format, values);
     va_end(values);
-    const std::string& bytes = in_text_mode(formatted);
-    if (error_is_terminal) {
-        voice_stream(bytes);
-        mirror(channel_error, STDERR_FILENO, bytes);
-    } else {
-        write_all(STDERR_FILENO, bytes.data(), bytes.size());
-    }
+    if (error_is_terminal)
+        show_on_terminal(channel_error, STDERR_FILENO, bytes);
+    else
+        write_all(STDERR_FILENO, bytes.data, bytes.length);
 }
 
 void output_print(const char* format, ...)
 {
     va_list values;
     va_start(values, format);
-    format_bytes(formatted, format, values);
+    shown_bytes bytes = is_one_byte(format) ? one_byte_in_text_mode(static_cast<byte>(va_arg(values, int)))
+                                            : formatted_in_text_mode(format, values);
     va_end(values);
-    const std::string& bytes = in_text_mode(formatted);
     // Only what reaches the console is read aloud: a redirected stream is not
     // shown, and the synthesizer heard nothing but the console.
-    if (output_is_terminal) {
-        voice_stream(bytes);
-        mirror(channel_output, STDOUT_FILENO, bytes);
-    } else if (output_collected) {
-        collect_output(bytes);
-    } else {
-        write_all(STDOUT_FILENO, bytes.data(), bytes.size());
-    }
+    if (output_is_terminal)
+        show_on_terminal(channel_output, STDOUT_FILENO, bytes);
+    else if (output_collected)
+        collect_output(bytes.data, bytes.length);
+    else
+        write_all(STDOUT_FILENO, bytes.data, bytes.length);
 }
 
 void direct_print(const char* format, ...)
@@ -168,7 +185,7 @@ void direct_print(const char* format, ...)
     format_bytes(formatted, format, values);
     va_end(values);
     if (terminal_fd >= 0)
-        mirror(channel_direct, terminal_fd, formatted);
+        mirror(channel_direct, terminal_fd, reinterpret_cast<const byte*>(formatted.data()), formatted.size());
     else
         write_all(STDERR_FILENO, formatted.data(), formatted.size());
 }
