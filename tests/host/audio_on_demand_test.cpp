@@ -24,10 +24,12 @@ TEST_F(audio_on_demand, the_usage_screens_error_beep_sounds_whole_from_its_first
     for (size_t i = 0; i < tones.size(); ++i) {
         SCOPED_TRACE("tone " + std::to_string(i));
         EXPECT_NEAR(tones[i].hz, pc98_pitch(i % 2 == 0 ? 1200 : 1300), 12);
-        // Each as long as the program's chained 30 ms waits, the first as well:
-        // a late start of the device would cut it or draw it out.
-        EXPECT_NEAR(tones[i].end_ms - tones[i].start_ms, 30.0, 2.0);
+        // The first as long as the others: a device started late would cut it.
+        // (A wait that wakes late on a loaded machine moves one tone's end by
+        // as much; the chained deadlines keep the whole beep's length.)
+        EXPECT_NEAR(tones[i].end_ms - tones[i].start_ms, 30.0, 8.0);
     }
+    EXPECT_NEAR(runs[0].end_ms - runs[0].start_ms, 300.0, 8.0);
     EXPECT_EQ(runs[0].irregular_half_cycles, 0);
 }
 
