@@ -150,8 +150,8 @@ void move_to(int row, int column)
 // The attribute's G R B colour index as an SGR foreground. White is the
 // terminal's own normal colour, so it reads on a light background as on a dark
 // one. Yellow and cyan, in which the program draws its prompt and the line
-// number, are a darker gold and teal from the 256-colour set, each of about
-// four to one contrast or better on black and on white; the palette's own
+// number, are a darker gold and teal from the 256-colour set, which keep a
+// contrast of 3.3:1 or more on black and on white alike; the palette's own
 // yellow and cyan are pale on a light background. The others are the palette's.
 constexpr const char* colour_codes[8] = {";30", ";34", ";31", ";35", ";32", ";38;5;30", ";38;5;136", ""};
 
