@@ -2,7 +2,8 @@
 # Long fuzzing runs: fuzz/long_run.sh [seconds per target] [target ...]
 # Builds the targets into build-fuzz/ and runs each in turn (all of them when none
 # is named: text_file, console_model, ...) for the given seconds (default 3600),
-# in as many processes as there are cores, going on past a fault. The growing
+# in as many processes as there are cores (VELKORN_FUZZ_JOBS to set), going on
+# past a fault. The growing
 # corpus of each target lives in build-fuzz/long/<target>/, seeded from
 # fuzz/corpus/<target>/; faults land in build-fuzz/crashes/. With
 # VELKORN_FUZZ_MERGE=1 the inputs that add coverage are merged back into
@@ -28,7 +29,7 @@ for name in "${targets[@]}"; do
     options=(-timeout=10 -rss_limit_mb=4096 "-artifact_prefix=build-fuzz/crashes/$name-")
     [ -f "fuzz/$name.dict" ] && options+=("-dict=fuzz/$name.dict")
     echo "== fuzz_$name for $seconds s"
-    "$target" "${options[@]}" -fork="$(nproc)" -ignore_crashes=1 -max_total_time="$seconds" \
+    "$target" "${options[@]}" -fork="${VELKORN_FUZZ_JOBS:-$(nproc)}" -ignore_crashes=1 -max_total_time="$seconds" \
         "$work" "fuzz/corpus/$name" 2>&1 | grep -E '^#[0-9]+: .*cov:|crash|ERROR|SUMMARY' | tail -n 1 || true
     if [ "${VELKORN_FUZZ_MERGE:-0}" = 1 ]; then
         "$target" -merge=1 "fuzz/corpus/$name" "$work" >/dev/null 2>&1

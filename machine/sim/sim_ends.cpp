@@ -1,6 +1,4 @@
-// The simulated machine made new for a run, a test failed with its screen, and the end of a run.
-#include <gtest/gtest.h>
-
+// The simulated machine made new for a run, and the end of a run.
 #include "machine/common/text_file.h"
 #include "machine/sim/sim_state.h"
 
@@ -14,12 +12,6 @@ void sim_reset()
     sim_reset_devices();
     sim_reset_files();
     console_reset(attr_normal, 0, 0);
-}
-
-void sim_fail(const std::string& why)
-{
-    ADD_FAILURE() << why << "\n" << sim_dump_screen();
-    throw sim_abort{};
 }
 
 void exit_program(int status)
