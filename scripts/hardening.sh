@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Hardening checks, run by scripts/test.sh after the main tests:
 #  1. every libFuzzer target (fuzz/) replays its kept regression inputs, then
-#     fuzzes for a short while from its seed corpus (about a minute in all);
+#     fuzzes for a short while from its seed corpus (12 s each, under two minutes in all);
 #  2. the tests are built again under AddressSanitizer and UndefinedBehaviorSanitizer
 #     (build-asan/) and run with ctest.
 # VELKORN_FUZZ_SECONDS sets the seconds each target fuzzes (default 12; 0 only

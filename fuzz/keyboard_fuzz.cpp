@@ -1,0 +1,181 @@
+// The keyboard decoder under any bytes on standard input, from a terminal or a
+// pipe, with the cursor query at start answered among keys typed before it.
+//   - From a pipe every byte is one key; from a terminal too while no Escape is
+//     among them.
+//   - Asking whether a key waits, or whether an Escape is among the keys typed,
+//     never changes which keys come.
+//   - A terminal's key sequence gives one key: never more keys than bytes, and
+//     never more Escapes than Escape bytes.
+//   - The cursor answer is found behind keys typed before it (with no Escape
+//     among them), and those keys and the ones after it come as if it had never
+//     been there.
+// The input: a flags byte (bit 0 a terminal, bit 1 the cursor query asked, the
+// rest with the next three bytes choose when the waiting keys are looked at),
+// the answer's row and column, the number of key bytes typed before the answer,
+// then the key bytes.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "machine/host/keyboard/keyboard.h"
+#include "machine/host/system/program_end.h"
+#include "machine/host/system/signals.h"
+#include "machine/host/terminal/channels.h"
+#include "machine/host/terminal/terminal.h"
+#include "machine/host/terminal/view.h"
+#include "machine/host/voice/voice.h"
+#include "machine/machine.h"
+
+bool voice_on = false;
+int signal_wake_fd = -1;
+volatile sig_atomic_t ending_signal = 0;
+
+namespace {
+
+constexpr size_t header_size = 4;
+constexpr size_t most_bytes = 16384;  // stays below a pipe's capacity
+
+bool terminal;
+struct input_ended {};
+
+void check(bool holds)
+{
+    if (!holds)
+        std::abort();
+}
+
+// Standard input from now on holds bytes, and then ends.
+void type_on_stdin(const std::string& bytes)
+{
+    int fds[2];
+    check(pipe(fds) == 0);
+    check(write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+    close(fds[1]);
+    check(dup2(fds[0], STDIN_FILENO) == STDIN_FILENO);
+    close(fds[0]);
+}
+
+// A query the terminal answered at once leaves the decoder with nothing
+// queued and no answer outstanding, whatever the input before left behind.
+void fresh_keyboard()
+{
+    type_on_stdin("\x1B[1;1R");
+    int row = -1, column = -1;
+    check(keyboard_ask_cursor(STDIN_FILENO, row, column) && row == 0 && column == 0);
+}
+
+struct choices {
+    uint32_t state;
+    // 0: read a key; 1: ask first whether a key waits; 2: ask first whether an
+    // Escape waits.
+    int next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<int>(state % 3);
+    }
+};
+
+// The keys until the input ends; with a seed, the waiting keys are looked at in between.
+std::vector<int> keys_of(const std::string& bytes, uint32_t seed)
+{
+    fresh_keyboard();
+    type_on_stdin(bytes);
+    std::vector<int> keys;
+    choices c{seed == 0 ? 1 : seed};
+    try {
+        for (;;) {
+            if (seed != 0) {
+                int choice = c.next();
+                if (choice == 1)
+                    key_waiting();
+                else if (choice == 2)
+                    keyboard_escape_waiting();
+            }
+            int key = read_key();
+            check(key >= 0 && key <= 0xFF);
+            keys.push_back(key);
+            check(keys.size() <= bytes.size());
+        }
+    } catch (const input_ended&) {
+    }
+    return keys;
+}
+
+std::vector<int> bytes_as_keys(const std::string& bytes)
+{
+    std::vector<int> keys;
+    for (char b : bytes)
+        keys.push_back(static_cast<byte>(b));
+    return keys;
+}
+
+long escapes(const std::vector<int>& keys)
+{
+    long n = 0;
+    for (int k : keys)
+        n += k == 0x1B;
+    return n;
+}
+
+}  // namespace
+
+void voice_catch_up() {}
+void end_for_signal() {}
+void drain_signal_wakes() {}
+void view_after_continue() {}
+bool keyboard_is_terminal()
+{
+    return terminal;
+}
+void write_all(int, const void*, size_t) {}
+void end_as_program()
+{
+    throw input_ended{};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < header_size || size - header_size > most_bytes)
+        return 0;
+    terminal = (data[0] & 1) != 0;
+    bool ask = (data[0] & 2) != 0;
+    uint32_t seed = static_cast<uint32_t>(data[0] >> 2 | data[1] << 6 | data[2] << 14 | data[3] << 22);
+    std::string bytes(reinterpret_cast<const char*>(data + header_size), size - header_size);
+
+    std::vector<int> keys = keys_of(bytes, 0);
+    check(keys_of(bytes, seed) == keys);
+    if (!terminal || bytes.find('\x1B') == std::string::npos)
+        check(keys == bytes_as_keys(bytes));
+    check(escapes(keys) <= static_cast<long>(std::count(bytes.begin(), bytes.end(), '\x1B')));
+
+    if (ask && terminal) {
+        size_t before = data[3] % (bytes.size() + 1);
+        int row = 1 + data[1] % 99, column = 1 + data[2] % 99;
+        std::string answer = "\x1B[" + std::to_string(row) + ";" + std::to_string(column) + "R";
+        std::string prefix = bytes.substr(0, before);
+        fresh_keyboard();
+        type_on_stdin(prefix + answer + bytes.substr(before));
+        int got_row = -1, got_column = -1;
+        bool answered = false;
+        std::vector<int> after;
+        try {
+            answered = keyboard_ask_cursor(STDIN_FILENO, got_row, got_column);
+            for (;;)
+                after.push_back(read_key());
+        } catch (const input_ended&) {
+        }
+        if (prefix.find('\x1B') == std::string::npos) {
+            check(answered && got_row == row - 1 && got_column == column - 1);
+            check(after == keys);
+        }
+    }
+    return 0;
+}
