@@ -7,34 +7,30 @@
 //   - A terminal's key sequence gives one key: never more keys than bytes, and
 //     never more Escapes than Escape bytes.
 //   - The cursor answer is found behind keys typed before it (with no Escape
-//     among them), and those keys and the ones after it come as if it had never
-//     been there.
+//     among them, and with the answer in one read of the decoder's buffer), and
+//     those keys and the ones after it come as if it had never been there.
 // The input: a flags byte (bit 0 a terminal, bit 1 the cursor query asked, the
 // rest with the next three bytes choose when the waiting keys are looked at),
 // the answer's row and column, the number of key bytes typed before the answer,
 // then the key bytes.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/system/program_end.h"
-#include "machine/host/system/signals.h"
-#include "machine/host/terminal/channels.h"
+#include "machine/host/system/wait.h"
 #include "machine/host/terminal/terminal.h"
 #include "machine/host/terminal/view.h"
-#include "machine/host/voice/voice.h"
 #include "machine/machine.h"
-
-bool voice_on = false;
-int signal_wake_fd = -1;
-volatile sig_atomic_t ending_signal = 0;
 
 namespace {
 
@@ -44,19 +40,25 @@ constexpr size_t most_bytes = 16384;  // stays below a pipe's capacity
 bool terminal;
 struct input_ended {};
 
-void check(bool holds)
+void check(bool holds, int line = __builtin_LINE())
 {
-    if (!holds)
-        std::abort();
+    if (holds)
+        return;
+    std::fprintf(stderr, "keyboard: the check at line %d failed\n", line);
+    std::abort();
 }
 
-// Standard input from now on holds bytes, and then ends.
+int typing_fd = -1;  // the write end of standard input's pipe, kept open
+
+// Standard input from now on holds bytes, and nothing more is typed.
 void type_on_stdin(const std::string& bytes)
 {
+    if (typing_fd >= 0)
+        close(typing_fd);
     int fds[2];
     check(pipe(fds) == 0);
     check(write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
-    close(fds[1]);
+    typing_fd = fds[1];
     check(dup2(fds[0], STDIN_FILENO) == STDIN_FILENO);
     close(fds[0]);
 }
@@ -95,11 +97,11 @@ std::vector<int> keys_of(const std::string& bytes, uint32_t seed)
             if (seed != 0) {
                 int choice = c.next();
                 if (choice == 1)
-                    key_waiting();
+                    keyboard_key_waiting();
                 else if (choice == 2)
                     keyboard_escape_waiting();
             }
-            int key = read_key();
+            int key = keyboard_read_key();
             check(key >= 0 && key <= 0xFF);
             keys.push_back(key);
             check(keys.size() <= bytes.size());
@@ -127,9 +129,18 @@ long escapes(const std::vector<int>& keys)
 
 }  // namespace
 
-void voice_catch_up() {}
-void end_for_signal() {}
-void drain_signal_wakes() {}
+// The host's wait, on a keyboard whose typist typed the input at once and then
+// stopped: what is typed is ready at once, a timed wait passes with nothing
+// more, and a wait for ever is the end of the input.
+woke wait_for(pollfd* fds, int count, int64_t deadline_ns)
+{
+    check(count == 1 && fds[0].fd == STDIN_FILENO);
+    if (poll(fds, 1, 0) == 1)
+        return woke::ready;
+    if (deadline_ns == no_deadline)
+        throw input_ended{};
+    return woke::deadline;
+}
 void view_after_continue() {}
 bool keyboard_is_terminal()
 {
@@ -169,10 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try {
             answered = keyboard_ask_cursor(STDIN_FILENO, got_row, got_column);
             for (;;)
-                after.push_back(read_key());
+                after.push_back(keyboard_read_key());
         } catch (const input_ended&) {
         }
-        if (prefix.find('\x1B') == std::string::npos) {
+        // The decoder keeps the keys before the answer in the buffer of one read
+        // (256 bytes): more typed in the moment the terminal takes to answer
+        // are not promised.
+        if (prefix.find('\x1B') == std::string::npos && prefix.size() + answer.size() <= 256) {
             check(answered && got_row == row - 1 && got_column == column - 1);
             check(after == keys);
         }

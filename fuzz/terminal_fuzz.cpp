@@ -1,5 +1,4 @@
-// The host's mirror of the console on a terminal, under any bytes on any channel
-// (C1 bytes and control strings, terminated or not, included),
+// The host's mirror of the console on a terminal, under any bytes on any channel,
 // colour changes, window clears and repaints after a stop, on terminals of any
 // size (a pseudo-terminal gives the mirror its size). Everything the mirror
 // writes is captured and must be a stream a terminal can take safely: valid
