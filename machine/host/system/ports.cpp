@@ -1,6 +1,8 @@
 // The speech device: no port answers on Linux, so it is always reached the BIOS
 // way, and each byte goes, unbuffered, to the file or device that
-// VELKORN_SPEECH_DEVICE names. Unset, the bytes are dropped.
+// VELKORN_SPEECH_DEVICE names. Unset, the bytes are dropped. A device that takes
+// no more bytes holds the run up, as a printer that is not ready holds up the
+// printer BIOS, for as long as it does; the user keeps the keyboard meanwhile.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "machine/host/keyboard/keyboard.h"
 #include "machine/host/system/messages.h"
+#include "machine/host/system/program_end.h"
 #include "machine/host/system/speech_device.h"
 #include "machine/host/system/wait.h"
+#include "machine/host/terminal/view.h"
+#include "machine/host/voice/voice.h"
 
 namespace {
 
@@ -32,7 +38,8 @@ void speech_device_start()
     // Opened for appending, a regular file created when missing. O_NONBLOCK keeps
     // the open itself from waiting: for a serial line's carrier, and for a FIFO,
     // where it fails at once when no program is reading (waiting for one could
-    // hold the start for ever). The writes then block again, as a printer does.
+    // hold the start for ever). It stays on, so that a device that is not ready
+    // is waited for in the one wait, where keys and signals are heard.
     int fd;
     do {
         fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -43,14 +50,33 @@ void speech_device_start()
             cannot_open(name, "no program is reading from the FIFO");
         cannot_open(name, std::strerror(errno));
     }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     speech_fd = fd;
 }
 
 void speech_device_write(unsigned char b)
 {
-    if (speech_fd >= 0)
-        write_all(speech_fd, &b, 1);
+    if (speech_fd < 0)
+        return;
+    for (;;) {
+        ssize_t n = write(speech_fd, &b, 1);
+        if (n == 1)
+            return;
+        // Whatever else the device answers (its reader gone, a full disk) is not
+        // looked at: the byte is dropped, as the printer BIOS's status is.
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+        // The wait acts on a signal that arrived, and on one that arrives now.
+        pollfd fds[2] = {{speech_fd, POLLOUT, 0}, {keyboard_wait_fd(), POLLIN, 0}};
+        if (wait_for(fds, 2, no_deadline) == woke::signal) {
+            view_after_continue();
+            continue;
+        }
+        // Escape while the device holds the run up ends it as Escape at a prompt
+        // does; other keys stay for the next prompt.
+        if (keyboard_escape_waiting()) {
+            if (voice_on)
+                voice_silence();
+            end_as_program();
+        }
+    }
 }
