@@ -9,16 +9,26 @@
 
 namespace {
 
+// A shell script that the program may start as its command processor.
+void write_script(const std::string& path, const std::string& text)
+{
+    write_whole_file(path, "#!/bin/sh\n" + text);
+    chmod(path.c_str(), 0755);
+}
+
+// A run on a text of one paragraph signal ("a"), which runs "echo abcde>nul".
+program_result run_one_paragraph(const scratch_directory& dir, const std::vector<std::string>& environment,
+                                 const std::string& keys = "\r")
+{
+    write_whole_file(dir.file("text.txt"), "a\nb\n");
+    return run_program({"15", "/da", "text.txt"}, environment, keys, dir.path);
+}
+
 TEST(command_processor, comspec_is_started_with_slash_c_and_the_line_and_nothing_makes_nul)
 {
     scratch_directory dir;
-    // The text gives one paragraph signal, which runs "echo abcde>nul".
-    write_whole_file(dir.file("text.txt"), "a\nb\n");
-    write_whole_file(dir.file("processor"),
-                     "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '[%s]' \"$a\"; done >>\"$LOG\"\necho >>\"$LOG\"\n");
-    chmod(dir.file("processor").c_str(), 0755);
-    program_result r = run_program({"15", "/da", "text.txt"},
-                                   {"COMSPEC=" + dir.file("processor"), "LOG=" + dir.file("log")}, "\r", dir.path);
+    write_script(dir.file("processor"), "for a in \"$0\" \"$@\"; do printf '[%s]' \"$a\"; done >>\"$LOG\"\necho >>\"$LOG\"\n");
+    program_result r = run_one_paragraph(dir, {"COMSPEC=" + dir.file("processor"), "LOG=" + dir.file("log")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(read_whole_file(dir.file("log")), "[" + dir.file("processor") + "][/c][echo abcde>nul]\n");
     struct stat status {};
@@ -28,8 +38,7 @@ TEST(command_processor, comspec_is_started_with_slash_c_and_the_line_and_nothing
 TEST(command_processor, one_that_cannot_be_started_does_not_stop_the_run)
 {
     scratch_directory dir;
-    write_whole_file(dir.file("text.txt"), "a\nb\n");
-    program_result r = run_program({"15", "/da", "text.txt"}, {"COMSPEC=" + dir.file("missing")}, "\r", dir.path);
+    program_result r = run_one_paragraph(dir, {"COMSPEC=" + dir.file("missing")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("a\r\nb\r\n\x1B[>5l"), std::string::npos);
 }
@@ -37,13 +46,10 @@ TEST(command_processor, one_that_cannot_be_started_does_not_stop_the_run)
 TEST(command_processor, what_it_reads_and_writes_never_touches_the_console_channels)
 {
     scratch_directory dir;
-    write_whole_file(dir.file("text.txt"), "a\nb\n");
     // It tries to talk on both channels and to take the keys still waiting.
-    write_whole_file(dir.file("processor"),
-                     "#!/bin/sh\necho LEAKED\necho LEAKED >&2\ncat >>\"$LOG\"\necho done >>\"$LOG\"\n");
-    chmod(dir.file("processor").c_str(), 0755);
-    program_result r = run_program({"15", "/da", "text.txt"},
-                                   {"COMSPEC=" + dir.file("processor"), "LOG=" + dir.file("log")}, "\rkeys", dir.path);
+    write_script(dir.file("processor"), "echo LEAKED\necho LEAKED >&2\ncat >>\"$LOG\"\necho done >>\"$LOG\"\n");
+    program_result r =
+        run_one_paragraph(dir, {"COMSPEC=" + dir.file("processor"), "LOG=" + dir.file("log")}, "\rkeys");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output.find("LEAKED"), std::string::npos) << r.output;
     EXPECT_EQ(r.errors.find("LEAKED"), std::string::npos) << r.errors;
@@ -73,18 +79,14 @@ TEST(command_processor, a_name_without_a_slash_is_found_along_path_and_never_in_
     };
     for (const path_case& c : cases) {
         scratch_directory dir;
-        write_whole_file(dir.file("text.txt"), "a\nb\n");
         mkdir(dir.file("bin").c_str(), 0755);
-        for (const std::string& where : {std::string("bin"), std::string("cwd")}) {
-            std::string file = where == "bin" ? dir.file("bin/processor") : dir.file("processor");
-            write_whole_file(file, "#!/bin/sh\nprintf '" + where + " [%s][%s]' \"$1\" \"$2\" >>\"$LOG\"\n");
-            chmod(file.c_str(), 0755);
-        }
+        for (const std::string& where : {std::string("bin"), std::string("cwd")})
+            write_script(where == "bin" ? dir.file("bin/processor") : dir.file("processor"),
+                         "printf '" + where + " [%s][%s]' \"$1\" \"$2\" >>\"$LOG\"\n");
         std::string path = c.path;
         for (size_t at = path.find("BIN"); at != std::string::npos; at = path.find("BIN"))
             path.replace(at, 3, dir.file("bin"));
-        program_result r = run_program({"15", "/da", "text.txt"},
-                                       {"COMSPEC=processor", "PATH=" + path, "LOG=" + dir.file("log")}, "\r", dir.path);
+        program_result r = run_one_paragraph(dir, {"COMSPEC=processor", "PATH=" + path, "LOG=" + dir.file("log")});
         EXPECT_EQ(r.status, 1) << "PATH=" << c.path;
         std::string expected = c.which.empty() ? "" : c.which + " [/c][echo abcde>nul]";
         EXPECT_EQ(read_whole_file(dir.file("log")), expected) << "PATH=" << c.path;
