@@ -282,9 +282,7 @@ void sleep_until_ns(int64_t at_ns)
 {
     constexpr int64_t longest_slice_ns = 20'000'000;
     for (int64_t left = at_ns - monotonic_ns(); left > 0; left = at_ns - monotonic_ns()) {
-        left = std::min(left, longest_slice_ns);
-        timespec span{static_cast<time_t>(left / ns_per_second), static_cast<long>(left % ns_per_second)};
-        clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr);
+        poll_until(nullptr, 0, monotonic_ns() + std::min(left, longest_slice_ns));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "machine/host/system/wait.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -20,14 +20,6 @@ constexpr int most_fds = 4;
 // foreground again.
 constexpr int64_t foreground_look_ns = 250'000'000;
 
-timespec span_until(int64_t deadline_ns)
-{
-    int64_t left = deadline_ns - monotonic_ns();
-    if (left < 0)
-        left = 0;
-    return timespec{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-}
-
 }  // namespace
 
 woke wait_for(pollfd* fds, int count, int64_t deadline_ns)
@@ -47,10 +39,7 @@ woke wait_for(pollfd* fds, int count, int64_t deadline_ns)
         bool looking = awaiting_foreground();
         if (looking && (until == no_deadline || until - monotonic_ns() > foreground_look_ns))
             until = monotonic_ns() + foreground_look_ns;
-        timespec span{};
-        if (until != no_deadline)
-            span = span_until(until);
-        int ready = ppoll(all, static_cast<nfds_t>(count + 1), until == no_deadline ? nullptr : &span, nullptr);
+        int ready = poll_until(all, count + 1, until);
         if (ready < 0) {
             // EINTR: a signal; its flag is looked at on the next turn.
             continue;

@@ -11,8 +11,6 @@
 
 #include "machine/host/system/monotonic.h"
 
-inline constexpr int64_t no_deadline = INT64_MAX;
-
 enum class woke {
     ready,     // one of the descriptors is ready (its revents say how)
     deadline,  // the deadline has passed

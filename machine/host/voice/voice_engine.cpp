@@ -17,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "machine/host/system/monotonic.h"
 #include "machine/host/system/processes.h"
 #include "machine/host/voice/voice_settings.h"
 
@@ -94,7 +95,7 @@ bool read_to_end(int fd, std::string& bytes, int bound_ms)
     for (;;) {
         int64_t left = deadline - monotonic_ms();
         pollfd from{fd, POLLIN, 0};
-        if (left <= 0 || poll(&from, 1, static_cast<int>(left)) == 0)
+        if (left <= 0 || poll_until(&from, 1, monotonic_ns() + left * 1'000'000) == 0)
             return false;
         ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
