@@ -164,7 +164,7 @@ TEST(ambiguous_width, drawn_two_columns_wide_they_fill_their_cells_and_a_one_col
     EXPECT_NE(shown.find("\u2500\u2500x"), std::string::npos) << "the line is not one character a cell";
     EXPECT_EQ(shown.find("\u2500\u2500\u2500"), std::string::npos);
     EXPECT_NE(shown.find("\u2460\u2461x"), std::string::npos) << "① ② not drawn side by side";
-    EXPECT_NE(shown.find("\uFFEB\uFFEBx"), std::string::npos) << "the arrow not in its narrow form";
+    EXPECT_NE(shown.find(">>x"), std::string::npos) << "the arrow not in its narrow form";
     EXPECT_EQ(shown.find("\u2192"), std::string::npos);
 }
 

@@ -237,17 +237,19 @@ char32_t right_continuation(char32_t c)
 }
 
 // A form every terminal draws one column wide, for a character of ambiguous
-// width in a one-column cell on a terminal that draws those two wide.
+// width in a one-column cell on a terminal that draws those two wide. ASCII,
+// which every font has (Japanese fonts often lack the half-width forms).
 char32_t narrow_form(char32_t c)
 {
     switch (c) {
-    case 0x2190: return 0xFFE9;  // ← as the half-width forms
-    case 0x2191: return 0xFFEA;
-    case 0x2192: return 0xFFEB;
-    case 0x2193: return 0xFFEC;
-    case 0x25A0: return 0xFFED;  // ■
-    case 0x25CB: return 0xFFEE;  // ○
-    case 0x00A6: return '|';     // ¦
+    case 0x2190: return '<';  // ←
+    case 0x2191: return '^';
+    case 0x2192: return '>';
+    case 0x2193: return 'v';
+    case 0x25A0: return '#';  // ■
+    case 0x25CF: return '*';  // ●
+    case 0x25CB: return 'o';  // ○
+    case 0x00A6: return '|';  // ¦
     case 0x2571: return '/';
     case 0x2572: return '\\';
     case 0x2573: return 'X';
