@@ -9,7 +9,9 @@
 # it, and the program then waits 10 s at the continue prompt before Escape.
 # Prints each note's length against the ideal (median and worst; aim: worst under
 # 1 ms), the processor time while the melody played, and the processor time
-# during the 10 s at the prompt (aim: under 10 ms).
+# during the 10 s at the prompt (aim: under 10 ms); once on a quiet machine and
+# once beside a processor load (a busy loop on every core), where the notes must
+# keep their lengths all the same.
 #
 #   bench/melody.sh [path/to/velkorn] [phrases]
 set -euo pipefail
@@ -18,7 +20,9 @@ velkorn=$(realpath "${1:-build/velkorn}")
 phrases=${2:-4}
 work=$(mktemp -d)
 socket="$work/tmux.socket"
+busy=()
 cleanup() {
+    [ ${#busy[@]} -eq 0 ] || kill "${busy[@]}" 2>/dev/null || true
     tmux -S "$socket" kill-server 2>/dev/null || true
     rm -rf "$work"
 }
@@ -28,6 +32,10 @@ faketime_library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$'
 [ -n "$faketime_library" ] || { echo "libfaketime is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 g++ -O2 -std=c++20 -I. -o "$work/melody_report" bench/melody_report.cpp tests/host/wav_analysis.cpp
 
+# measure: one run of the program, its melody captured and reported.
+measure() {
+rm -f "$work/melody.wav" "$work/pid" "$work/status" "$work/text"
+tmux -S "$socket" kill-server 2>/dev/null || true
 cat >"$work/asound.conf" <<CONF
 pcm.!default { type file; slave.pcm { type null }; file "$work/melody.wav"; format "wav" }
 CONF
@@ -102,4 +110,18 @@ awk -v m="$melody_cpu" -v p="$prompt_cpu" 'BEGIN {
     printf "processor time while the melody played: %.1f ms\n", m / 1e6
     printf "processor time during 10 s at the continue prompt: %.3f ms\n", p / 1e6
 }'
-exit "$status"
+return "$status"
+}
+
+echo "--- on a quiet machine"
+quiet=0
+measure || quiet=$?
+echo "--- beside a busy loop on each of $(nproc) cores"
+for _ in $(seq "$(nproc)"); do
+    sh -c 'while :; do :; done' &
+    busy+=($!)
+done
+loaded=0
+measure || loaded=$?
+kill "${busy[@]}" 2>/dev/null || true
+exit $((quiet || loaded))

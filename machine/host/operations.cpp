@@ -42,12 +42,12 @@ void wait_ms(uint16_t ms)
 void beeper_on(uint16_t hz)
 {
     voice_wait_until_heard();
-    beeper_event(true, hz, program_time_ns());
+    beeper_at(true, hz, program_time_ns());
 }
 
 void beeper_off()
 {
-    beeper_event(false, 0, program_time_ns());
+    beeper_at(false, 0, program_time_ns());
 }
 
 int read_key()

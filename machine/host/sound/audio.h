@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "machine/host/sound/sound.h"
 #include "machine/host/system/monotonic.h"
 
 inline constexpr int sample_rate = 48000;
@@ -28,9 +29,11 @@ inline constexpr unsigned requested_buffer_us = 10'000;
 inline constexpr unsigned requested_period_us = 2'500;
 
 // A period is rendered this long after the time its last sample stands for, so
-// every beeper call of that time is queued, and so is an off that turns an on
-// near its end into a reset.
-inline constexpr int64_t render_guard_ns = shortest_tone_ns + 250'000;
+// every beeper call of that time is queued (also one the program made late, but
+// placed at its wait's deadline), and so is an off that turns an on near its end
+// into a reset.
+inline constexpr int64_t render_guard_ns =
+    (late_wake_allowance_ns > shortest_tone_ns ? late_wake_allowance_ns : shortest_tone_ns) + 250'000;
 
 // Further behind the clock than this, the process was stopped or starved: what
 // the beeper did meanwhile is past, so the stream jumps to the present instead of

@@ -52,7 +52,7 @@ int64_t sound_held_on()
 
 }  // namespace
 
-void beeper_event(bool on, uint16_t hz, int64_t at_ns)
+void beeper_at(bool on, uint16_t hz, int64_t at_ns)
 {
     if (audio_silenced.load())
         return;
@@ -73,7 +73,7 @@ void beeper_event(bool on, uint16_t hz, int64_t at_ns)
         // Never before the render thread's last reading, which it takes under
         // the lock too: an event is never placed in what is already rendered.
         int64_t now = monotonic_ns();
-        if (at_ns > now || now - at_ns > shortest_tone_ns)
+        if (at_ns > now || now - at_ns > late_wake_allowance_ns)
             at_ns = now;
         // And in the order of the calls.
         if (!q.events.empty() && at_ns < q.events.back().at_ns)

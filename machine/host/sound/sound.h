@@ -56,4 +56,9 @@ void audio_signal_clips_to(int fd);
 // The beeper: on at hz (a pitch change during a tone keeps the wave) or off, at
 // at_ns on CLOCK_MONOTONIC: the moment the program's waits say it is. A moment
 // in the future, or further back than a reset's length, counts as now.
-void beeper_event(bool on, uint16_t hz, int64_t at_ns);
+void beeper_at(bool on, uint16_t hz, int64_t at_ns);
+
+// How late the program may wake from a wait and still have its next beeper call
+// placed at the wait's deadline: the render thread keeps this much of the
+// present unrendered, so a tone is about this much later than its call.
+inline constexpr int64_t late_wake_allowance_ns = 12'000'000;

@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "machine/host/sound/sound.h"
 #include "machine/host/system/wait.h"
 #include "machine/machine.h"
 
@@ -15,8 +16,8 @@ namespace {
 // program was doing something else, not playing on.
 constexpr int64_t chain_gap_ns = 100'000'000;
 // While the program is no later than this after its last deadline, it keeps up:
-// the moment is the deadline's. Within the sound's guard for held-up calls.
-constexpr int64_t keeping_up_ns = 4'000'000;
+// the moment is the deadline's. Within what the sound allows a late call.
+constexpr int64_t keeping_up_ns = late_wake_allowance_ns - 1'000'000;
 
 int64_t last_deadline = 0;
 bool chained = false;
