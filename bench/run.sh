@@ -14,7 +14,10 @@
 #   bench/run.sh [path/to/velkorn] [size-in-MB]
 #
 # VELKORN_BENCH_PAIRS sets the number of pairs per figure (5); VELKORN_BENCH_CPU
-# the core to pin to (the last one).
+# the core to pin to (the last one). With valgrind installed it also counts the
+# instructions each program runs per byte of text under callgrind, to /dev/null:
+# the difference between 2 MB and 1 MB of the text, so that the start is left out.
+# That figure does not depend on the machine's load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 velkorn=$(realpath "${1:-build/velkorn}")
@@ -104,3 +107,21 @@ for mode in null file pty; do
     echo "($mode) to $label: ratio $ratio (pairs $low-$high), processor time $cpu_ratio ($cpu_low-$cpu_high);" \
         "medians reference ${ref_s}s, velkorn ${prog_s}s; velkorn peak ${prog_kb} KB"
 done
+
+if command -v valgrind >/dev/null; then
+    instructions() {  # megabytes command...: instructions of the whole run
+        head -c $(($1 * 1024 * 1024)) "$text" >"$work/part.txt"
+        shift
+        printf '\r' | valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" "$work/part.txt" \
+            >/dev/null 2>&1 || true
+        awk '/^summary:/ { print $2 }' "$work/callgrind.out"
+    }
+    per_byte() {  # command...: instructions per byte of text
+        local one two
+        one=$(instructions 1 "$@")
+        two=$(instructions 2 "$@")
+        awk -v a="$one" -v b="$two" 'BEGIN { printf "%.1f", (b - a) / (1024 * 1024) }'
+    }
+    echo "instructions per byte of text under callgrind: velkorn $(per_byte "$velkorn" 999)," \
+        "reference $(per_byte "$work/reference_writer")"
+fi
