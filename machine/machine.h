@@ -5,6 +5,7 @@
 // exactly one of them.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 using byte = unsigned char;
@@ -26,6 +27,20 @@ void clear_window();
 
 // Writes the formatted bytes to the error stream; reaches the console before return.
 void error_print(const char* format, ...);
+// One byte to the error stream, as error_print("%c", b) writes it.
+void error_print_byte(byte b);
+// error_print("%c", b) with b a byte, the call that shows each byte of a file,
+// goes straight to error_print_byte: no variadic call and no format to read for
+// every byte. Any other format with a byte goes on to error_print.
+template <typename T>
+    requires std::same_as<T, byte>
+inline void error_print(const char* format, T b)
+{
+    if (format[0] == '%' && format[1] == 'c' && format[2] == '\0')
+        error_print_byte(b);
+    else
+        error_print(format, static_cast<int>(b));
+}
 // Writes the formatted bytes to standard output (buffered in 512 bytes when redirected).
 void output_print(const char* format, ...);
 

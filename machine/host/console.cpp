@@ -145,6 +145,18 @@ void flush_standard_output()
     write_all(STDOUT_FILENO, output_block, length);
 }
 
+namespace {
+
+void show_on_error_stream(shown_bytes bytes)
+{
+    if (error_is_terminal)
+        show_on_terminal(channel_error, STDERR_FILENO, bytes);
+    else
+        write_all(STDERR_FILENO, bytes.data, bytes.length);
+}
+
+}  // namespace
+
 void error_print(const char* format, ...)
 {
     va_list values;
@@ -152,10 +164,12 @@ void error_print(const char* format, ...)
     shown_bytes bytes = is_one_byte(format) ? one_byte_in_text_mode(static_cast<byte>(va_arg(values, int)))
                                             : formatted_in_text_mode(format, values);
     va_end(values);
-    if (error_is_terminal)
-        show_on_terminal(channel_error, STDERR_FILENO, bytes);
-    else
-        write_all(STDERR_FILENO, bytes.data, bytes.length);
+    show_on_error_stream(bytes);
+}
+
+void error_print_byte(byte b)
+{
+    show_on_error_stream(one_byte_in_text_mode(b));
 }
 
 void output_print(const char* format, ...)

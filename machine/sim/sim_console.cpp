@@ -87,6 +87,11 @@ void error_print(const char* format, ...)
     }
 }
 
+void error_print_byte(byte b)
+{
+    error_print("%c", static_cast<int>(b));
+}
+
 void output_print(const char* format, ...)
 {
     va_list values;
