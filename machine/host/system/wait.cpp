@@ -84,13 +84,14 @@ void make_writes_waitable(int fd)
     }
 }
 
-void write_all(int fd, const void* data, size_t length)
+namespace {
+
+// What the first write did not finish: the rest of a partial write, a full
+// channel, a signal, an error.
+[[gnu::noinline]] void write_remaining(int fd, const void* data, size_t length)
 {
     const char* p = static_cast<const char*>(data);
     while (length > 0) {
-        // The system call itself: in a process with threads the libc wrapper
-        // makes every write a cancellation point, which costs a tenth of the
-        // time of a one-byte write.
         ssize_t n = syscall(SYS_write, fd, p, length);
         if (n > 0) {
             p += n;
@@ -113,6 +114,26 @@ void write_all(int fd, const void* data, size_t length)
     }
     if (ending_signal != 0)
         end_for_signal();
+}
+
+}  // namespace
+
+void write_all(int fd, const void* data, size_t length)
+{
+    // Each byte shown is one write, nearly always taken whole at once: that case
+    // is kept to the system call and two tests. The system call itself: in a
+    // process with threads the libc wrapper makes every write a cancellation
+    // point, which costs a tenth of the time of a one-byte write.
+    if (length > 0) {
+        ssize_t n = syscall(SYS_write, fd, data, length);
+        if (n == static_cast<ssize_t>(length) && ending_signal == 0)
+            return;
+        if (n > 0) {
+            data = static_cast<const char*>(data) + n;
+            length -= static_cast<size_t>(n);
+        }
+    }
+    write_remaining(fd, data, length);
 }
 
 long read_some(int fd, void* data, size_t length)
