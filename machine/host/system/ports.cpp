@@ -11,13 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "machine/host/keyboard/keyboard.h"
 #include "machine/host/system/messages.h"
-#include "machine/host/system/program_end.h"
 #include "machine/host/system/speech_device.h"
-#include "machine/host/system/wait.h"
-#include "machine/host/terminal/view.h"
-#include "machine/host/voice/voice.h"
 
 namespace {
 
@@ -53,30 +48,7 @@ void speech_device_start()
     speech_fd = fd;
 }
 
-void speech_device_write(unsigned char b)
+int speech_device_fd()
 {
-    if (speech_fd < 0)
-        return;
-    for (;;) {
-        ssize_t n = write(speech_fd, &b, 1);
-        if (n == 1)
-            return;
-        // Whatever else the device answers (its reader gone, a full disk) is not
-        // looked at: the byte is dropped, as the printer BIOS's status is.
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
-        // The wait acts on a signal that arrived, and on one that arrives now.
-        pollfd fds[2] = {{speech_fd, POLLOUT, 0}, {keyboard_wait_fd(), POLLIN, 0}};
-        if (wait_for(fds, 2, no_deadline) == woke::signal) {
-            view_after_continue();
-            continue;
-        }
-        // Escape while the device holds the run up ends it as Escape at a prompt
-        // does; other keys stay for the next prompt.
-        if (keyboard_escape_waiting()) {
-            if (voice_on)
-                voice_silence();
-            end_as_program();
-        }
-    }
+    return speech_fd;
 }

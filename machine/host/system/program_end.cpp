@@ -1,6 +1,6 @@
 #include "machine/host/system/program_end.h"
 
-#include "machine/machine.h"
+#include "machine/host/system/ends.h"
 
 namespace {
 
@@ -17,5 +17,5 @@ void end_as_program()
 {
     if (program_end != nullptr)
         program_end();
-    exit_program(1);
+    end_now(1);
 }

@@ -5,6 +5,5 @@
 // on the error stream and ends the program with status 1.
 void speech_device_start();
 
-// One byte of a frame, written to the device (dropped when none is set). A
-// device that does not read holds the run here, in the one wait.
-void speech_device_write(unsigned char b);
+// The device the frames go to, opened non-blocking, or -1 when none is set.
+int speech_device_fd();
