@@ -1,6 +1,7 @@
 # The PC-98 screen on terminals of other sizes than 80x25, and started where a
 # shell left its cursor: nothing the program shows is lost. For each pane of the
-# table: the banner is kept on the start screen; every line of a numbered file
+# table: the banner is kept on the start screen and on the usage screen, whose
+# lines read whole; every line of a numbered file
 # is on the screen or in the pane's scrollback, in order; the continue prompt of
 # a 15-minute and of a 150-minute pause can be read whole on the screen (on a
 # narrow pane each 80-column row is folded over terminal rows).
@@ -21,6 +22,8 @@ panes=(
 banner=" 時間指定で一時停止&段落でトーン VELKORN"
 prompt_15=" 指定の 15分が経過しました  スペースキーを押すとつづきをタイプします (END = ESC)"
 prompt_150=" 指定の 150分が経過しました  スペースキーを押すとつづきをタイプします (END = ESC)"
+usage_1="  時間(分) 段落形態文字列(省略可) ファイル名を指定して下さい。"
+usage_2="  (例)  A>VELKORN 15T \"/D。^　\" FILE.TXT (リターン)  ^ は改行を意味します。"
 
 # Everything the pane holds, its scrollback first.
 everything() {
@@ -67,6 +70,13 @@ start_fed_run() {
 
 for pane in "${panes[@]}"; do
     read -r width height before <<<"$pane"
+
+    tm kill-server 2>/dev/null || true
+    rm -f "$work/status"
+    run_script_in_pane "$width" "$height" "$before; velkorn"
+    [ "$(wait_for_end)" = 1 ] || fail "$pane: the usage exit's status is not 1"
+    screen | grep -qxF -- "$banner" || fail "$pane: the banner is not on the usage screen"
+    readable "$usage_1" && readable "$usage_2" || fail "$pane: the usage lines do not read whole"
 
     # 15 minutes: sixty numbered lines with a pause after line 30.
     start_fed_run 15
