@@ -1,6 +1,6 @@
 # Stopped from outside and continued in the background (kill -TSTP, then bg in
-# the shell): the program leaves the screen to the shell while it is in the
-# background.
+# the shell): the program leaves the screen and the keys to the shell while it
+# is in the background, and fg brings its screen back, its keys working.
 source "$(dirname "$0")/lib/tmux.bash"
 cd "$work"
 printf 'one line\n' >a.txt
@@ -20,6 +20,10 @@ keys "clear; echo background-mark; bg" Enter
 wait_for "background-mark"
 sleep 1
 screen | grep -qF "VELKORN" && fail "the program drew its screen while in the background"
-kill -KILL "$pid" 2>/dev/null || true
+keys "fg" Enter
+wait_for "リターンキーでスタート"
+keys Escape
+for _ in $(seq 1 100); do [ -e "/proc/$pid" ] || break; sleep 0.02; done
+[ ! -e "/proc/$pid" ] || fail "Escape after fg did not end the program"
 
 echo PASS

@@ -12,6 +12,7 @@
 
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/system/program_end.h"
+#include "machine/host/system/signals.h"
 #include "machine/host/system/wait.h"
 #include "machine/machine.h"
 #include "machine/host/terminal/terminal.h"
@@ -57,8 +58,13 @@ bool fill(int timeout_ms)
         return true;
     int64_t deadline = timeout_ms < 0 ? no_deadline : monotonic_ns() + int64_t{timeout_ms} * 1'000'000;
     for (;;) {
+        // In the background the terminal's keys are the shell's (and a read
+        // fails): the program waits to be brought back to the foreground.
+        bool background = keyboard_is_terminal() && !terminal_in_foreground();
+        if (background)
+            keep_repaint_request();
         pollfd keys{STDIN_FILENO, POLLIN, 0};
-        woke why = wait_for(&keys, 1, deadline);
+        woke why = wait_for(&keys, background ? 0 : 1, deadline);
         if (why == woke::deadline)
             return false;
         if (why == woke::signal) {
