@@ -1,7 +1,8 @@
 # The PC-98 screen on terminals of other sizes than 80x25, and started where a
 # shell left its cursor: nothing the program shows is lost. For each pane of the
 # table: the banner is kept on the start screen and on the usage screen, whose
-# lines read whole; every line of a numbered file
+# lines read whole; what the shell showed before is kept in the scrollback
+# when the screen is cleared; every line of a numbered file
 # is on the screen or in the pane's scrollback, in order; the continue prompt of
 # a 15-minute and of a 150-minute pause can be read whole on the screen (on a
 # narrow pane each 80-column row is folded over terminal rows).
@@ -65,6 +66,9 @@ start_fed_run() {
     open_feed text.fifo
     wait_for "リターンキーでスタート"
     screen | grep -qxF -- "$banner" || fail "$pane: the banner is not on the start screen"
+    # As in xterm, a clear wipes the screen and keeps nothing of it: what the
+    # shell showed before the run must have gone into the scrollback first.
+    tm set -gw scroll-on-clear off
     keys Enter
 }
 
@@ -89,6 +93,10 @@ for pane in "${panes[@]}"; do
     for n in $(seq 32 60); do feed "line $n\\n"; done
     close_feed
     [ "$(wait_for_end)" = 1 ] || fail "$pane: status not 1"
+    if [ "$before" = "seq 60" ]; then
+        everything | grep -x '[0-9]\+' >"$work/shell_lines"
+        seq 60 | cmp -s - "$work/shell_lines" || fail "$pane: the shell's lines before the run were lost"
+    fi
     everything | grep -x 'line [0-9][0-9]' >"$work/lines"
     seq -f 'line %02g' 1 60 >"$work/expected_lines"
     if ! cmp -s "$work/expected_lines" "$work/lines"; then

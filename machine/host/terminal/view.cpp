@@ -51,6 +51,7 @@ struct view_state {
     int top = 0;               // the model line on the terminal's top row (negative: rows above the model)
     int row = unknown;         // the terminal's cursor, in terminal rows and columns
     int column = unknown;
+    int lowest_row = unknown;  // the lowest terminal row written on since the screen was cleared
     int attribute = unknown;   // the model attribute the terminal's rendition now shows
     bool colours = true;       // false with NO_COLOR set
     int ambiguous_columns = 1; // how wide the terminal draws a character of East Asian ambiguous width
@@ -143,6 +144,8 @@ void move_to(int row, int column)
     }
     view.row = row;
     view.column = column;
+    if (row > view.lowest_row)
+        view.lowest_row = row;
 }
 
 // ----- Attributes ----------------------------------------------------------------
@@ -422,6 +425,7 @@ void scroll_terminal(int lines)
         put("\n");
     view.row = view.rows - 1;
     view.column = unknown;
+    view.lowest_row = view.rows - 1;
 }
 
 // Brings the lines first..last onto the terminal: down by scrolling the terminal
@@ -601,6 +605,7 @@ void view_start(int row, int column, int ambiguous_columns)
     view.top = -row;
     view.row = row;
     view.column = column;
+    view.lowest_row = row;
     view.attribute = unknown;
 }
 
@@ -665,12 +670,17 @@ void view_scroll(int top, int bottom)
 
 void view_clear()
 {
+    // The rows in use scroll into the scrollback, the shell's lines above the
+    // start screen with them, rather than being wiped; anything left is erased.
+    if (view.lowest_row >= 0)
+        scroll_terminal(view.lowest_row + 1);
     set_attribute(console.clear_attribute);
     put("\x1B[2J");
     // A cleared terminal has room from its top row: the model moves up there.
     view.top = 0;
     view.row = unknown;
     view.column = unknown;
+    view.lowest_row = unknown;
 }
 
 void view_bell()
