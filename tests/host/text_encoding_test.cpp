@@ -104,9 +104,11 @@ TEST(text_encoding, characters_without_a_shift_jis_form_show_as_a_geta_mark)
     std::string long_prose;
     while (long_prose.size() < text_encoding_sample_size + 1000)
         long_prose += prose;
-    write_whole_file(dir.file("text.txt"), prose + "café 😀 a\u00A0b か\u3099\n" + long_prose + "\xFF" + "終");
+    // Decomposed kana are put together where code page 932 has the result.
+    write_whole_file(dir.file("text.txt"), prose + "café 😀 a\u00A0b か\u3099ハ\u309Aウ\u3099ゝ\u3099う\u3099\n" +
+                                               long_prose + "\xFF" + "終");
     EXPECT_EQ(read_text(dir.file("text.txt")),
-              sjis(prose + "caf〓 〓 a b か゛\n" + long_prose + "〓終"));  // no-break space as a space
+              sjis(prose + "caf〓 〓 a b がパヴゞう゛\n" + long_prose + "〓終"));  // no-break space as a space
 }
 
 TEST(text_encoding, the_ibm_rows_become_the_pc98s_nec_selected_rows)

@@ -141,12 +141,36 @@ wchar_t fold(wchar_t c)
     case 0x00A0:
         return ' ';  // no-break space
     case 0x3099:
-        return 0x309B;  // combining voiced sound marks (decomposed text): the spacing ones
+        return 0x309B;  // combining voiced sound marks the kana before cannot take: the spacing ones
     case 0x309A:
         return 0x309C;
     default:
         return c;
     }
+}
+
+// The kana that mark (a combining voiced or semi-voiced sound mark, as in
+// decomposed text) makes of kana, or 0 when it makes none that code page 932
+// has. Voiced kana follow their plain ones in Unicode, the semi-voiced ones of
+// the ha row one further.
+wchar_t composed(wchar_t kana, wchar_t mark)
+{
+    wchar_t hiragana = kana >= 0x30A1 && kana <= 0x30F6 ? kana - 0x60 : kana;
+    bool ha_row = hiragana >= 0x306F && hiragana <= 0x307B && (hiragana - 0x306F) % 3 == 0;
+    if (mark == 0x309A)
+        return ha_row ? kana + 2 : 0;
+    constexpr wchar_t voiced_bases[] = {0x304B, 0x304D, 0x304F, 0x3051, 0x3053, 0x3055, 0x3057, 0x3059,
+                                        0x305B, 0x305D, 0x305F, 0x3061, 0x3064, 0x3066, 0x3068};
+    for (wchar_t base : voiced_bases)
+        if (hiragana == base)
+            return kana + 1;
+    if (ha_row)
+        return kana + 1;
+    if (kana == 0x30A6)
+        return 0x30F4;  // ヴ (code page 932 has no hiragana ゔ)
+    if (kana == 0x309D || kana == 0x30FD)
+        return kana + 1;  // ゞ ヾ
+    return 0;
 }
 
 // Converts what raw holds into out (empty before); an incomplete character at
@@ -183,9 +207,16 @@ void convert(conversion* c)
     *source_length = in_left;
 
     size_t kept = 0;
-    for (size_t i = 0; i < characters; ++i)
-        if (wchar_t w = fold(c->wide[i]); w != 0)
+    for (size_t i = 0; i < characters; ++i) {
+        wchar_t w = c->wide[i];
+        if ((w == 0x3099 || w == 0x309A) && kept > 0)
+            if (wchar_t k = composed(c->wide[kept - 1], w); k != 0) {
+                c->wide[kept - 1] = k;
+                continue;
+            }
+        if ((w = fold(w)) != 0)
             c->wide[kept++] = w;
+    }
 
     char* wide = reinterpret_cast<char*>(c->wide);
     size_t wide_left = kept * sizeof(wchar_t);
