@@ -5,7 +5,6 @@
 // ASCII start included). Memory stays bounded whatever the input.
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/text_input.h"
 #include "machine/common/sjis.h"
 #include "machine/common/text_file.h"
 #include "machine/host/system/messages.h"
@@ -22,32 +22,9 @@
 
 namespace {
 
-// A pipe is filled before it is read, so its content must fit its buffer.
-constexpr size_t pipe_room = 60000;
-
 [[noreturn]] void fault()
 {
     std::abort();
-}
-
-int file_with(const byte* data, size_t length, bool as_pipe)
-{
-    if (as_pipe && length <= pipe_room) {
-        int ends[2];
-        if (pipe(ends) != 0)
-            fault();
-        if (length > 0 && write(ends[1], data, length) != static_cast<ssize_t>(length))
-            fault();
-        close(ends[1]);
-        return ends[0];
-    }
-    int fd = memfd_create("text", 0);
-    if (fd < 0)
-        fault();
-    if (length > 0 && write(fd, data, length) != static_cast<ssize_t>(length))
-        fault();
-    lseek(fd, 0, SEEK_SET);
-    return fd;
 }
 
 std::vector<byte> as_is(const byte* data, size_t length)

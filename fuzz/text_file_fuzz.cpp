@@ -5,7 +5,6 @@
 // closed by hand and the rest by the end-of-program sweep, which must leave no
 // descriptor open.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,38 +12,15 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/text_input.h"
 #include "machine/common/text_file.h"
 
 namespace {
 
 constexpr size_t max_files = 3;
-// A pipe is filled before it is read, so its content must fit its buffer.
-constexpr size_t pipe_room = 60000;
-
 [[noreturn]] void fault()
 {
     std::abort();
-}
-
-// A descriptor open for reading at offset 0 that yields exactly these bytes.
-int file_with(const byte* data, size_t length, bool as_pipe)
-{
-    if (as_pipe && length <= pipe_room) {
-        int ends[2];
-        if (pipe(ends) != 0)
-            fault();
-        if (length > 0 && write(ends[1], data, length) != static_cast<ssize_t>(length))
-            fault();
-        close(ends[1]);
-        return ends[0];
-    }
-    int fd = memfd_create("text", 0);
-    if (fd < 0)
-        fault();
-    if (length > 0 && write(fd, data, length) != static_cast<ssize_t>(length))
-        fault();
-    lseek(fd, 0, SEEK_SET);
-    return fd;
 }
 
 std::vector<int> expected_bytes(const byte* data, size_t length)
