@@ -142,6 +142,12 @@ woke wait_for(pollfd* fds, int count, int64_t deadline_ns)
     return woke::deadline;
 }
 void view_after_continue() {}
+// The typist's terminal is always in the foreground.
+bool terminal_in_foreground()
+{
+    return true;
+}
+void keep_repaint_request() {}
 bool keyboard_is_terminal()
 {
     return terminal;
