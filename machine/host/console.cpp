@@ -169,7 +169,15 @@ void error_print(const char* format, ...)
 
 void error_print_byte(byte b)
 {
-    show_on_error_stream(one_byte_in_text_mode(b));
+    // Redirected, the byte goes straight to its write: nothing to keep around it.
+    if (!error_is_terminal) {
+        if (b == '\n')
+            write_all(STDERR_FILENO, line_end, 2);
+        else
+            write_all(STDERR_FILENO, &every_byte[b], 1);
+        return;
+    }
+    show_on_terminal(channel_error, STDERR_FILENO, one_byte_in_text_mode(b));
 }
 
 void output_print(const char* format, ...)
