@@ -7,7 +7,7 @@
 //   - A terminal's key sequence gives one key: never more keys than bytes, and
 //     never more Escapes than Escape bytes.
 //   - The cursor answer is found behind keys typed before it (with no Escape
-//     among them, and with the answer in one read of the decoder's buffer), and
+//     among them, up to one read's worth of keys before the answer), and
 //     those keys and the ones after it come as if it had never been there.
 // The input: a flags byte (bit 0 a terminal, bit 1 the cursor query asked, the
 // rest with the next three bytes choose when the waiting keys are looked at),
@@ -189,10 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 after.push_back(keyboard_read_key());
         } catch (const input_ended&) {
         }
-        // The decoder keeps the keys before the answer in the buffer of one read
-        // (256 bytes): more typed in the moment the terminal takes to answer
-        // are not promised.
-        if (prefix.find('\x1B') == std::string::npos && prefix.size() + answer.size() <= 256) {
+        // The decoder keeps up to one read's worth (256 bytes) of keys typed
+        // before the answer, wherever the reads cut them: more typed in the
+        // moment the terminal takes to answer are not promised.
+        if (prefix.find('\x1B') == std::string::npos && prefix.size() <= 256) {
             check(answered && got_row == row - 1 && got_column == column - 1);
             check(after == keys);
         }

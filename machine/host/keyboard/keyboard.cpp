@@ -33,7 +33,11 @@ constexpr int other_key = 0x00;
 // comes later still is taken out of the keys when it comes.
 constexpr int cursor_answer_wait_ms = 1000;
 
-byte input[256];  // bytes read from standard input, not yet taken
+// A read takes at most this much; the buffer holds twice as much, so that the
+// keys typed before the cursor's answer always fit in front of what was read
+// after it.
+constexpr size_t read_chunk = 256;
+byte input[2 * read_chunk];  // bytes read from standard input, not yet taken
 size_t input_start = 0;
 size_t input_end = 0;
 int decoded_key = -1;  // a key decoded by key_waiting and not yet read
@@ -71,7 +75,7 @@ bool fill(int timeout_ms)
             view_after_continue();
             continue;
         }
-        ssize_t n = read(STDIN_FILENO, input, sizeof input);
+        ssize_t n = read(STDIN_FILENO, input, read_chunk);
         if (n > 0) {
             input_start = 0;
             input_end = static_cast<size_t>(n);
@@ -236,7 +240,7 @@ bool keyboard_ask_cursor(int fd, int& row, int& column)
 {
     write_all(fd, "\x1B[6n", 4);
     // The answer is ESC [ row ; column R. Keys typed before it stay queued.
-    byte kept[sizeof input];
+    byte kept[read_chunk];
     size_t kept_count = 0;
     int state = 0;  // 0 keys, 1 after ESC, 2 after ESC [, then digits
     int numbers[2] = {0, 0};
