@@ -150,9 +150,6 @@ bool control_sequence(reader& r, int rows)
     case 'm':
         ok = rendition_valid(values);
         break;
-    case 'r':
-        ok = values.empty() || (values.size() == 2 && values[0] >= 1 && values[0] <= values[1] && values[1] <= rows);
-        break;
     default:
         break;
     }
