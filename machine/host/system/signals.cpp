@@ -41,7 +41,7 @@ void on_ending_signal(int number)
     wake();
 }
 
-void on_crash(int number)
+[[maybe_unused]] void on_crash(int number)
 {
     end_from_handler(number);
 }
