@@ -46,7 +46,9 @@ TEST(voice_text, sentences_are_cut_where_they_end_and_lines_are_joined)
 {
     const splitting_case cases[] = {
         {"full stops", "こんにちは。今日は。", "[こんにちは。][今日は。]"},
-        {"closing bracket stays", "「はい。」と。", "[「はい。」][と。]"},
+        {"closing bracket stays", "「はい。」「いいえ。」\r\n「そう。」\r\nと。", "[「はい。」][「いいえ。」][「そう。」][と。]"},
+        {"a stop in brackets and the sentence goes on", "「はい。」と言った。疑問 (その回答も!) を集めた。次。",
+         "[「はい。」と言った。][疑問(その回答も!)を集めた。][次。]"},
         {"stops in a row", "A！？B", "[A！？][B]"},
         {"half-width and ASCII stops", "ｱ｡ｲ? ウ! エ", "[ｱ｡][ｲ?][ウ!][エ]"},
         {"hard-wrapped sentence",

@@ -14,6 +14,7 @@ enum character_kind {
     blank,
     full_stop,  // ends a sentence
     point,      // ends a sentence unless a digit or letter follows at once (3.0, www.debian.org)
+    opening,    // an opening bracket or quote: a stop inside it may not end the sentence
     closing,    // a closing bracket or quote: stays with the sentence it closes
     comma,      // a place to cut a sentence that runs long
     unread,     // drawn on the screen, but nothing to say
@@ -39,6 +40,18 @@ character_kind kind_of_pair(byte lead, byte trail)
     case 0x41:  // 、
     case 0x43:  // ，
         return comma;
+    case 0x65:  // ‘
+    case 0x67:  // “
+    case 0x69:  // （
+    case 0x6B:  // 〔
+    case 0x6D:  // ［
+    case 0x6F:  // ｛
+    case 0x71:  // 〈
+    case 0x73:  // 《
+    case 0x75:  // 「
+    case 0x77:  // 『
+    case 0x79:  // 【
+        return opening;
     case 0x66:  // ’
     case 0x68:  // ”
     case 0x6A:  // ）
@@ -70,6 +83,11 @@ character_kind kind_of_single(byte b)
     case ',':
     case 0xA4:  // half-width 、
         return comma;
+    case '(':
+    case '[':
+    case '{':
+    case 0xA2:  // half-width 「
+        return opening;
     case ')':
     case ']':
     case '}':
@@ -136,6 +154,8 @@ phrase_role role_of(const byte* bytes, size_t count, character_kind kind)
     return kind == closing ? noun_like : other;
 }
 
+constexpr int deepest_brackets = 8;
+
 void start_afresh(voice_splitter& s)
 {
     s.sentence.clear();
@@ -181,6 +201,8 @@ void cut_from_quiet(voice_splitter& s, std::vector<voice_piece>& out)
 void paragraph_end(voice_splitter& s, std::vector<voice_piece>& out)
 {
     hand_over(s, sentence_end::stop, out);
+    s.bracket_depth = 0;
+    s.stop_in_brackets = false;
     if (!s.paragraph_pending)
         return;
     out.push_back({true, {}, sentence_end::stop});
@@ -245,6 +267,8 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
     script this_script = script_of(bytes, count);
     if (s.after_stop && s.stop_is_point && !s.blank_pending && is_alphanumeric(bytes, count))
         s.after_stop = false;  // 3.0, www.debian.org: no sentence ends here
+    if (s.after_stop && s.stop_was_in_brackets && kind != opening && kind != closing)
+        s.after_stop = false;  // 「はい。」と言った, (その回答も!) を: the sentence goes on
     if (s.after_stop && kind != full_stop && kind != point && kind != closing)
         hand_over(s, sentence_end::stop, out);
     else if (s.sentence.size() + count + 1 > longest_sentence_bytes)
@@ -270,9 +294,26 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
     s.has_words = true;
     s.line_has_words = true;
     s.last_script = this_script;
+    if (kind == opening && s.bracket_depth < deepest_brackets)
+        ++s.bracket_depth;
     if (kind == full_stop || kind == point) {
-        s.after_stop = true;
+        if (s.bracket_depth > 0 && s.sentence.size() < long_sentence_bytes) {
+            s.stop_in_brackets = true;
+        } else {
+            s.after_stop = true;
+            s.stop_was_in_brackets = false;
+            s.bracket_depth = 0;  // a bracket left open does not hold up every sentence after it
+        }
         s.stop_is_point = kind == point;
+    } else if (kind == closing && s.bracket_depth > 0) {
+        --s.bracket_depth;
+        if (s.bracket_depth == 0 && s.stop_in_brackets) {
+            // Closed after a stop: the sentence ends here if a line end or
+            // another bracket follows, else it goes on.
+            s.after_stop = true;
+            s.stop_was_in_brackets = true;
+            s.stop_in_brackets = false;
+        }
     } else if (kind == comma) {
         if (s.first_comma == 0)
             s.first_comma = s.sentence.size();

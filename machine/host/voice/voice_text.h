@@ -44,6 +44,9 @@ struct voice_splitter {
     bool after_stop = false;    // a sentence end came; closing brackets still belong to it
     bool stop_is_point = false; // that end is an ASCII or full-width point, which a digit or letter may follow
     bool blank_pending = false; // blanks came after the last word
+    int bracket_depth = 0;      // brackets opened and not yet closed
+    bool stop_in_brackets = false;      // a stop came inside the brackets still open
+    bool stop_was_in_brackets = false;  // after_stop comes from a bracket closed after a stop
     script last_script = script::none;
     bool at_line_start = true;
     bool line_has_words = false;
