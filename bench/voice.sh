@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Reading aloud as the built program does it: over about a minute of the sample
-# text, the dead air between sentences (median and worst; aim: under 100 ms),
-# and the time from Escape to silence (median and worst; aim: under 50 ms).
+# Reading aloud as the built program does it, on Debian's Japanese FAQ
+# (debian-faq-ja, in code page 932) when it is installed, else on the sample
+# text, hard-wrapped at 38 characters: pieces per sentence, dead air between
+# pieces, the longest silence inside a sentence, start key to first sound, and
+# Escape mid-sentence to silence and to the end of the run.
 #
-#   bench/voice.sh [path/to/velkorn] [seconds of text] [Escape presses]
+#   bench/voice.sh [path/to/velkorn] [seconds of text] [runs] [text in code page 932]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 velkorn=$(realpath "${1:-build/velkorn}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+faq=/usr/share/doc/debian/FAQ/debian-faq.ja.txt.gz
+text=${4:-}
+if [ -z "$text" ]; then
+    if [ -r "$faq" ]; then
+        # Characters code page 932 lacks (no-break spaces) are left out.
+        zcat "$faq" | iconv -c -f UTF-8 -t CP932 >"$work/faq.txt"
+        text=$work/faq.txt
+    else
+        text=samples/sample.txt
+    fi
+fi
+echo "text: $text"
 g++ -O2 -std=c++20 -I. -DVELKORN_BINARY="\"$velkorn\"" -o "$work/voice_bench" bench/voice_bench.cpp \
-    tests/host/voice_session.cpp tests/host/wav_analysis.cpp machine/host/voice/voice_text.cpp \
-    machine/host/voice/voice_engine.cpp machine/common/sjis.cpp -pthread -lutil
-"$work/voice_bench" samples/sample.txt "${2:-60}" "${3:-8}"
+    tests/host/voice_session.cpp tests/host/wav_analysis.cpp tests/host/program_run.cpp \
+    machine/host/voice/voice_text.cpp machine/host/voice/voice_engine.cpp machine/host/system/processes.cpp \
+    machine/common/escape_scanner.cpp machine/common/sjis.cpp -pthread -lutil
+"$work/voice_bench" "$text" "${2:-60}" "${3:-8}"

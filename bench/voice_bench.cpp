@@ -1,22 +1,33 @@
-// How the built program reads aloud: over about a minute of the sample text,
-// the dead air between two sentences (the time the voice waited for the engine,
-// beyond the rest it means to make), and the time from Escape to silence.
+// How the built program reads aloud a text hard-wrapped as Japanese .txt files
+// are (each paragraph indented with a full-width space, its lines cut at 38
+// characters whatever they hold):
+//
+// - pieces per sentence: the lines the engine was given (recorded by a wrapper
+//   around it) against the sentences of the same paragraphs unwrapped (aim 1.0);
+// - dead air between pieces (the time the voice waited for the engine, beyond
+//   the rest it means to make), and the longest silence inside a sentence;
+// - the time from the start key to the first sound, over several runs that each
+//   begin at another paragraph (aim: under 0.3 s), and in each of them, Escape
+//   pressed mid-sentence: to silence, and to the end of the run (aim: 100 ms).
 //
 // The program's sound is captured through ALSA's file plugin as it is played
-// (see tests/host/voice_session.h). The bench makes each sentence's sound the
-// way the program does, without the program, and finds it in the capture: the
-// engine makes the same samples for the same line every time, so any sample of
-// the capture between two sentences that is not in their sounds or the rest
-// between them is time the voice lost.
+// (see tests/host/voice_session.h). The bench makes each piece's sound the way
+// the program does, without the program, and finds it in the capture: the
+// engine makes the same samples for the same line every time.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "machine/common/sjis.h"
 #include "machine/host/voice/voice_engine.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_text.h"
@@ -27,16 +38,83 @@ namespace {
 constexpr double rate = 48000.0;
 constexpr int loud = 400;
 constexpr size_t signature_samples = 480;
+constexpr size_t wrap_characters = 38;
+const std::string indent = "\x81\x40";  // full-width space
+const char* const start_prompt = "リターンキーでスタート";
+const char* const debian_engine = "/usr/bin/open_jtalk";
 
-// One clip as the program queues it: words with the rest after them, or a rest.
-struct clip {
-    std::vector<int16_t> samples;
-    bool words;
-};
+// The paragraphs of a text in code page 932: blocks between empty lines, and
+// within a block a line indented with a full-width space begins a new one. Each
+// paragraph's lines are joined as they stand, their leading blanks dropped.
+std::vector<std::string> paragraphs_of(const std::string& text)
+{
+    std::vector<std::string> paragraphs;
+    std::string current;
+    auto end_paragraph = [&] {
+        if (!current.empty())
+            paragraphs.push_back(current);
+        current.clear();
+    };
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t from = 0;
+        bool indented = false;
+        while (from < line.size()) {
+            if (line[from] == ' ' || line[from] == '\t') {
+                ++from;
+            } else if (line.compare(from, 2, indent) == 0) {
+                from += 2;
+                indented = true;
+            } else {
+                break;
+            }
+        }
+        if (from == line.size() || indented)
+            end_paragraph();
+        current += line.substr(from);
+    }
+    end_paragraph();
+    return paragraphs;
+}
 
-std::vector<clip> clips_of(const std::string& cp932, const engine_settings& engine)
+// Each paragraph indented and cut into lines of 38 characters.
+std::string wrapped(const std::vector<std::string>& paragraphs)
+{
+    std::string text;
+    for (const std::string& p : paragraphs) {
+        std::string line = indent;
+        size_t characters = 1;
+        for (size_t i = 0; i < p.size();) {
+            size_t n = sjis_lead(static_cast<byte>(p[i])) && i + 1 < p.size() ? 2 : 1;
+            if (characters == wrap_characters) {
+                text += line + "\n";
+                line.clear();
+                characters = 0;
+            }
+            line += p.substr(i, n);
+            ++characters;
+            i += n;
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+size_t full_stops(const std::string& p)
+{
+    size_t n = 0;
+    for (size_t i = 0; i + 1 < p.size(); ++i)
+        if (p.compare(i, 2, "\x81\x42") == 0)
+            ++n;
+    return n;
+}
+
+std::vector<voice_piece> pieces_of(const std::string& cp932, bool from_quiet)
 {
     voice_splitter splitter;
+    splitter.from_quiet = from_quiet;
     std::vector<voice_piece> pieces;
     for (char c : cp932) {
         if (c == '\n')
@@ -44,18 +122,46 @@ std::vector<clip> clips_of(const std::string& cp932, const engine_settings& engi
         splitter_feed(splitter, static_cast<byte>(c), pieces);
     }
     splitter_flush(splitter, pieces);
-    std::vector<clip> clips;
+    return pieces;
+}
+
+// One clip as the program queues it: words with the rest after them, or a rest;
+// the last clip of a sentence ends it.
+struct clip {
+    std::vector<int16_t> samples;
+    bool words;
+    bool ends_sentence;
+};
+
+// The engine's sound of a line, made once.
+const std::vector<int16_t>& sound_of(const engine_settings& engine, const std::string& cp932)
+{
+    static std::map<std::string, std::vector<int16_t>> made;
+    auto found = made.find(cp932);
+    if (found != made.end())
+        return found->second;
     std::atomic<pid_t> running{0};
     std::atomic<bool> cancelled{false};
+    std::vector<int16_t> samples;
+    synthesize(engine, utf8_of_cp932(cp932), samples, running, cancelled, engine_bound_ms);
+    return made.emplace(cp932, std::move(samples)).first->second;
+}
+
+std::vector<clip> clips_of(const std::vector<voice_piece>& pieces, const engine_settings& engine)
+{
+    std::vector<clip> clips;
     for (const voice_piece& p : pieces) {
         clip c;
         c.words = !p.paragraph_pause;
+        c.ends_sentence = p.paragraph_pause || p.end == sentence_end::stop;
         if (c.words)
-            c.samples = synthesize(engine, utf8_of_cp932(p.text), running, cancelled);
+            c.samples = sound_of(engine, p.text);
         int rest = c.words ? (c.samples.empty() ? 0 : rest_after_ms(p.end)) : paragraph_rest_ms;
         c.samples.insert(c.samples.end(), static_cast<size_t>(rate / 1000 * rest), 0);
         if (!c.samples.empty())
             clips.push_back(std::move(c));
+        else if (!clips.empty() && c.ends_sentence)
+            clips.back().ends_sentence = true;
     }
     return clips;
 }
@@ -68,18 +174,9 @@ double seconds_of(const std::vector<clip>& clips)
     return static_cast<double>(n) / rate;
 }
 
-// The first loud stretch of a clip, and where it stands in the clip.
-size_t signature_at(const clip& c)
+bool is_loud(int16_t v)
 {
-    auto first = std::find_if(c.samples.begin(), c.samples.end(), [](int16_t v) { return v > loud || v < -loud; });
-    return static_cast<size_t>(first - c.samples.begin());
-}
-
-long find_from(const std::vector<int16_t>& sound, const int16_t* signature, size_t from)
-{
-    auto at = std::search(sound.begin() + static_cast<long>(std::min(from, sound.size())), sound.end(), signature,
-                          signature + signature_samples);
-    return at == sound.end() ? -1 : static_cast<long>(at - sound.begin());
+    return v > loud || v < -loud;
 }
 
 double median(std::vector<double> v)
@@ -93,40 +190,77 @@ double worst(const std::vector<double>& v)
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
-int measure_reading(const std::string& sample_path, const engine_settings& engine, double target_seconds)
+// An engine that records each line it is given, then runs the real one on it.
+std::string recording_engine(const voice_session& s)
 {
-    std::ifstream in(sample_path, std::ios::binary);
-    std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Whole lines of the sample until they make about the minute asked for.
-    std::string text;
-    std::vector<clip> clips;
-    size_t from = 0;
-    while (from < sample.size() && seconds_of(clips) < target_seconds) {
-        size_t end = sample.find('\n', from);
-        end = end == std::string::npos ? sample.size() : end + 1;
-        text += sample.substr(from, end - from);
-        from = end;
-        clips = clips_of(text, engine);
+    std::string path = s.file("engine.sh");
+    std::ofstream(path) << "#!/bin/sh\nline=$(head -n 1)\nprintf '%s\\n' \"$line\" >> '" << s.file("heard.txt")
+                        << "'\nprintf '%s\\n' \"$line\" | exec " << debian_engine << " \"$@\"\n";
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+size_t lines_in(const std::string& path)
+{
+    std::ifstream in(path);
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);)
+        ++n;
+    return n;
+}
+
+// The start key, and the first sound after it; -1 when none came in time.
+double first_sound_after(voice_session& session, double key, double timeout)
+{
+    while (session.now() < key + timeout) {
+        for (const sound_span& s : session.sounds(0.05))
+            if (s.start >= key)
+                return s.start;
+        voice_session::pause(0.005);
     }
+    return -1;
+}
+
+int measure_reading(const std::vector<std::string>& paragraphs, size_t first, const engine_settings& engine,
+                    double target_seconds)
+{
+    // Whole paragraphs until they make about the time asked for.
+    std::vector<std::string> chosen;
+    std::vector<clip> clips;
+    for (size_t i = first; i < paragraphs.size() && seconds_of(clips) < target_seconds; ++i) {
+        chosen.push_back(paragraphs[i]);
+        clips = clips_of(pieces_of(wrapped(chosen), true), engine);
+    }
+    std::string text = wrapped(chosen);
+    size_t sentences = 0;
+    for (const std::string& p : chosen)
+        for (const voice_piece& piece : pieces_of(p, false))
+            sentences += piece.paragraph_pause ? 0 : 1;
 
     voice_session session;
     std::ofstream(session.file("text.txt"), std::ios::binary) << text;
-    session.start({"15", "text.txt"});
-    if (session.when_shown("リターンキーでスタート", 30) < 0) {
+    session.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(session)});
+    if (session.when_shown(start_prompt, 30) < 0) {
         std::fprintf(stderr, "the start prompt never came\n");
         return 1;
     }
+    size_t before_key = lines_in(session.file("heard.txt"));  // the trial and the notice
+    double key = session.now();
     session.type("\r");
+    double first_sound = first_sound_after(session, key, 10);
     if (session.wait_exit(10 * target_seconds + 60) != 1) {
         std::fprintf(stderr, "the program did not end after the text\n");
         return 1;
     }
+    size_t pieces = lines_in(session.file("heard.txt")) - before_key;
     std::vector<int16_t> sound = session.samples();
 
     std::vector<double> dead_air_ms;
-    std::vector<double> silence_ms;
-    long expected = -1;      // where the next clip should begin, with no dead air
-    long last_loud_end = -1;  // capture index of the last loud sample of the clip before
+    std::vector<double> cut_gap_ms;
+    std::vector<double> inside_ms;
+    long expected = -1;       // where the next clip should begin, with no dead air
+    long last_loud_end = -1;  // capture index after the last loud sample of the clip before
+    long sentence_from = -1;  // capture index of the first loud sample of the sentence
     size_t search_from = 0;
     size_t found = 0;
     size_t words = 0;
@@ -134,68 +268,113 @@ int measure_reading(const std::string& sample_path, const engine_settings& engin
         if (!c.words) {
             if (expected >= 0)
                 expected += static_cast<long>(c.samples.size());
+            sentence_from = -1;
             continue;
         }
         ++words;
-        size_t offset = signature_at(c);
-        if (offset + signature_samples > c.samples.size())
-            continue;
-        long at = find_from(sound, c.samples.data() + offset, search_from);
+        size_t offset = static_cast<size_t>(std::find_if(c.samples.begin(), c.samples.end(), is_loud) - c.samples.begin());
+        long at = -1;
+        if (offset + signature_samples <= c.samples.size()) {
+            auto hit = std::search(sound.begin() + static_cast<long>(std::min(search_from, sound.size())), sound.end(),
+                                   c.samples.begin() + static_cast<long>(offset),
+                                   c.samples.begin() + static_cast<long>(offset + signature_samples));
+            at = hit == sound.end() ? -1 : static_cast<long>(hit - sound.begin());
+        }
         if (at < 0) {
-            std::fprintf(stderr, "a sentence's sound was not found in the capture\n");
+            std::fprintf(stderr, "a piece's sound was not found in the capture\n");
             expected = -1;
+            sentence_from = -1;
             continue;
         }
         ++found;
         long start = at - static_cast<long>(offset);
         if (expected >= 0)
             dead_air_ms.push_back(1000.0 * static_cast<double>(std::max(0L, start - expected)) / rate);
-        if (last_loud_end >= 0)
-            silence_ms.push_back(1000.0 * static_cast<double>(at - last_loud_end) / rate);
-        auto last = std::find_if(c.samples.rbegin(), c.samples.rend(), [](int16_t v) { return v > loud || v < -loud; });
+        if (sentence_from >= 0 && last_loud_end >= 0)
+            cut_gap_ms.push_back(1000.0 * static_cast<double>(at - last_loud_end) / rate);
+        if (sentence_from < 0)
+            sentence_from = at;
+        auto last = std::find_if(c.samples.rbegin(), c.samples.rend(), is_loud);
         last_loud_end = start + static_cast<long>(c.samples.rend() - last);
         expected = start + static_cast<long>(c.samples.size());
         search_from = static_cast<size_t>(at) + signature_samples;
+        if (c.ends_sentence) {
+            // The longest quiet stretch from the sentence's first sound to its last.
+            long run = 0;
+            long longest = 0;
+            for (long i = sentence_from; i < last_loud_end && i < static_cast<long>(sound.size()); ++i) {
+                run = is_loud(sound[static_cast<size_t>(i)]) ? 0 : run + 1;
+                longest = std::max(longest, run);
+            }
+            inside_ms.push_back(1000.0 * static_cast<double>(longest) / rate);
+            sentence_from = -1;
+        }
     }
-    std::printf("text: %.1f s of speech in %zu sentences, %zu of them found in the capture\n", seconds_of(clips),
-                words, found);
-    std::printf("dead air between sentences: median %.1f ms, worst %.1f ms (aim: under 100 ms)\n",
-                median(dead_air_ms), worst(dead_air_ms));
-    std::printf("silence heard between sentences, the rests included: median %.0f ms, worst %.0f ms\n",
-                median(silence_ms), worst(silence_ms));
+    std::printf("text: %zu paragraphs hard-wrapped at %zu characters, %.1f s of speech, %zu sentences; %zu of %zu "
+                "pieces found in the capture\n",
+                chosen.size(), wrap_characters, seconds_of(clips), sentences, found, words);
+    std::printf("pieces per sentence: %.3f (%zu lines given to the engine for %zu sentences; aim 1.0)\n",
+                static_cast<double>(pieces) / static_cast<double>(sentences), pieces, sentences);
+    std::printf("dead air between pieces: median %.1f ms, worst %.1f ms (aim: under 100 ms)\n", median(dead_air_ms),
+                worst(dead_air_ms));
+    std::printf("longest silence inside a sentence: median %.0f ms, worst %.0f ms; at a cut between two pieces of "
+                "one sentence (%zu cuts): worst %.0f ms\n",
+                median(inside_ms), worst(inside_ms), cut_gap_ms.size(), worst(cut_gap_ms));
+    std::printf("start key to first sound on this text: %.0f ms\n", 1000.0 * (first_sound - key));
     return found == words ? 0 : 1;
 }
 
-int measure_escape(int presses)
+int measure_keys(const std::vector<std::string>& paragraphs, size_t first, int runs)
 {
     std::mt19937 random(7);
-    std::uniform_real_distribution<double> when(0.3, 3.5);
+    std::uniform_real_distribution<double> when(0.5, 2.5);
+    std::vector<double> first_sound_ms;
     std::vector<double> to_silence_ms;
-    for (int i = 0; i < presses; ++i) {
+    std::vector<double> to_end_ms;
+    for (int i = 0; i < runs && first + static_cast<size_t>(i) < paragraphs.size(); ++i) {
+        std::vector<std::string> chosen(paragraphs.begin() + static_cast<long>(first) + i,
+                                        paragraphs.begin() + std::min(paragraphs.size(), first + i + 4));
         voice_session session;
-        std::ofstream(session.file("text.txt")) << "text\n";
-        session.start({"15", "text.txt"});
-        double heard = -1;
-        for (int tries = 0; tries < 3000 && heard < 0; ++tries) {
-            std::vector<sound_span> spans = session.sounds();
-            if (!spans.empty())
-                heard = spans.front().start;
-            else
-                voice_session::pause(0.005);
-        }
-        if (heard < 0) {
-            std::fprintf(stderr, "the notice was never heard\n");
+        std::ofstream(session.file("text.txt"), std::ios::binary) << wrapped(chosen);
+        session.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(session)});
+        if (session.when_shown(start_prompt, 30) < 0) {
+            std::fprintf(stderr, "the start prompt never came\n");
             return 1;
         }
+        voice_session::pause(0.3);  // the device at rest, as a reader comes to the key
+        double key = session.now();
+        session.type("\r");
+        double heard = first_sound_after(session, key, 10);
+        if (heard < 0) {
+            std::fprintf(stderr, "the text was never heard\n");
+            return 1;
+        }
+        first_sound_ms.push_back(1000.0 * (heard - key));
+        std::ifstream given(session.file("heard.txt"));
+        std::string first_piece;
+        for (int line = 0; line < 3; ++line)
+            std::getline(given, first_piece);  // after the trial and the notice
+        std::printf("  run %d: %.0f ms to the first sound of \"%s\"\n", i + 1, first_sound_ms.back(),
+                    first_piece.c_str());
         voice_session::pause(when(random));
         double pressed = session.now();
         session.type("\x1B");
-        session.wait_exit(10);
+        int status = session.wait_exit(10);
+        double ended = session.now();
+        if (status != 1) {
+            std::fprintf(stderr, "Escape did not end the run (status %d)\n", status);
+            return 1;
+        }
         std::vector<sound_span> spans = session.sounds(0.05);
         to_silence_ms.push_back(1000.0 * std::max(0.0, spans.back().end - pressed));
+        to_end_ms.push_back(1000.0 * (ended - pressed));
     }
-    std::printf("Escape to silence over %d presses: median %.1f ms, worst %.1f ms (aim: under 50 ms)\n", presses,
-                median(to_silence_ms), worst(to_silence_ms));
+    std::printf("start key to first sound over %zu runs, each from another paragraph: median %.0f ms, worst %.0f ms "
+                "(aim: under 300 ms)\n",
+                first_sound_ms.size(), median(first_sound_ms), worst(first_sound_ms));
+    std::printf("Escape mid-sentence to silence: median %.1f ms, worst %.1f ms; to the end of the run: median %.1f ms, "
+                "worst %.1f ms (aim: under 100 ms)\n",
+                median(to_silence_ms), worst(to_silence_ms), median(to_end_ms), worst(to_end_ms));
     return 0;
 }
 
@@ -203,14 +382,27 @@ int measure_escape(int presses)
 
 int main(int argc, char** argv)
 {
-    const char* sample = argc > 1 ? argv[1] : "samples/sample.txt";
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    const char* path = argc > 1 ? argv[1] : "samples/sample.txt";
     double target = argc > 2 ? std::atof(argv[2]) : 60;
-    int presses = argc > 3 ? std::atoi(argv[3]) : 8;
+    int runs = argc > 3 ? std::atoi(argv[3]) : 8;
     if (!engine_installed()) {
         std::fprintf(stderr, "Open JTalk is missing: scripts/setup.sh installs it\n");
         return 1;
     }
-    engine_settings engine{"/usr/bin/open_jtalk", default_dictionary, default_voice_file, "1.0"};
-    int status = measure_reading(sample, engine, target);
-    return measure_escape(presses) | status;
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> paragraphs = paragraphs_of(text);
+    // The first paragraph of running prose: past a title page or a table of
+    // contents (which, without empty lines, is one long block).
+    size_t first = 0;
+    while (first < paragraphs.size() && (full_stops(paragraphs[first]) < 3 || paragraphs[first].size() > 1500))
+        ++first;
+    if (first == paragraphs.size()) {
+        std::fprintf(stderr, "%s has no paragraph of prose\n", path);
+        return 1;
+    }
+    engine_settings engine{debian_engine, default_dictionary, default_voice_file, "1.0"};
+    int status = measure_reading(paragraphs, first, engine, target);
+    return measure_keys(paragraphs, first, runs) | status;
 }

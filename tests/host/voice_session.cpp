@@ -192,7 +192,7 @@ int voice_session::wait_exit(double timeout)
         else if (now() > until)
             return -1;
         else
-            pause(0.005);
+            pause(0.001);  // fine enough for a benchmark to time the end by
     }
     return status;
 }

@@ -121,7 +121,7 @@ TEST(voice_text, a_sentence_without_end_is_cut_to_a_length_the_engine_takes)
     };
     // Long enough at the comma: cut there.
     std::string long_text;
-    for (int i = 0; i < 110; ++i)
+    for (int i = 0; i < 170; ++i)
         long_text += a;
     std::vector<voice_piece> out = feed_all(long_text + comma + a);
     ASSERT_EQ(out.size(), 2u);
@@ -138,6 +138,20 @@ TEST(voice_text, a_sentence_without_end_is_cut_to_a_length_the_engine_takes)
         total += p.text.size();
     }
     EXPECT_EQ(total, endless.size());
+    // Latin text, which the engine can take less of: cut at a blank, and with
+    // no blank at the most the engine takes.
+    std::string words;
+    for (int i = 0; i < 60; ++i)
+        words += "Debian ";
+    size_t letters = 0;
+    for (const voice_piece& p : feed_all(words)) {
+        EXPECT_LE(p.text.size(), long_latin_bytes + 6);
+        EXPECT_EQ(p.text.back(), 'n') << p.text;  // cut between words
+        letters += p.text.size();
+    }
+    EXPECT_GE(letters, 60u * 6);
+    for (const voice_piece& p : feed_all(std::string(600, 'x')))
+        EXPECT_LE(p.text.size(), most_latin_bytes);
 }
 
 TEST(voice_text, from_quiet_a_long_first_sentence_is_said_in_two_where_a_reader_pauses)

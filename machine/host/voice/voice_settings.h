@@ -29,12 +29,17 @@ inline constexpr char engine_package[] = "open-jtalk";
 inline constexpr char dictionary_package[] = "open-jtalk-mecab-naist-jdic";
 inline constexpr char voice_package[] = "hts-voice-nitech-jp-atr503-m001";
 
-// A sentence that runs on without a full stop is cut at a comma once it is this
-// long, and anywhere once it reaches the longest: the engine reads one line of
-// a bounded length, and the display waits for the voice sentence by sentence,
-// so a sentence without end must not hold everything up.
-inline constexpr size_t long_sentence_bytes = 200;
+// A sentence that runs on very long is cut at a comma once it is this long
+// (some 160 characters, over 20 s of speech), and anywhere once it reaches the
+// longest: the display waits for the voice sentence by sentence, so a sentence
+// without end must not hold everything up.
+inline constexpr size_t long_sentence_bytes = 320;
 inline constexpr size_t longest_sentence_bytes = 500;
+// Open JTalk overflows and dies on a line of some 330 ASCII characters or more
+// (a letter it does not know as part of a word it spells out): a sentence is
+// cut at a blank or a comma once it holds this many, and anywhere at the most.
+inline constexpr size_t long_latin_bytes = 150;
+inline constexpr size_t most_latin_bytes = 250;
 
 // The engine makes a sentence's sound in about a tenth of its length, and all of
 // it before the first sample. Starting from quiet (the start key, the continue

@@ -158,6 +158,7 @@ constexpr int deepest_brackets = 8;
 
 void start_afresh(voice_splitter& s)
 {
+    s.latin = 0;
     s.sentence.clear();
     s.has_words = false;
     s.after_stop = false;
@@ -193,6 +194,9 @@ void cut_from_quiet(voice_splitter& s, std::vector<voice_piece>& out)
     size_t rest = s.sentence.find_first_not_of(' ', at);
     s.sentence.erase(0, rest == std::string::npos ? s.sentence.size() : rest);
     s.has_words = !s.sentence.empty();
+    s.latin = 0;
+    for (char c : s.sentence)
+        s.latin += static_cast<byte>(c) < 0x80 ? 1 : 0;
     s.first_comma = 0;
     s.phrase_end = 0;
 }
@@ -271,15 +275,19 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
         s.after_stop = false;  // 「はい。」と言った, (その回答も!) を: the sentence goes on
     if (s.after_stop && kind != full_stop && kind != point && kind != closing)
         hand_over(s, sentence_end::stop, out);
-    else if (s.sentence.size() + count + 1 > longest_sentence_bytes)
+    else if (s.sentence.size() + count + 1 > longest_sentence_bytes || (count == 1 && s.latin >= most_latin_bytes))
         hand_over(s, sentence_end::cut, out);
+    else if (s.blank_pending && s.latin >= long_latin_bytes)
+        hand_over(s, sentence_end::comma, out);
     bool starts = !s.has_words;
     if (s.blank_pending && s.has_words) {
         // A blank between Latin words, or between Japanese ones, is heard; one
         // between a Latin word and Japanese is only where the writer set the
         // word apart, and no pause.
-        if (this_script == s.last_script)
+        if (this_script == s.last_script) {
             s.sentence.push_back(' ');
+            ++s.latin;
+        }
     }
     s.blank_pending = false;
 
@@ -291,6 +299,8 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
     s.previous_role = role;
 
     s.sentence.append(reinterpret_cast<const char*>(bytes), count);
+    if (count == 1 && bytes[0] < 0x80)
+        ++s.latin;
     s.has_words = true;
     s.line_has_words = true;
     s.last_script = this_script;
@@ -317,7 +327,7 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
     } else if (kind == comma) {
         if (s.first_comma == 0)
             s.first_comma = s.sentence.size();
-        if (s.sentence.size() >= long_sentence_bytes)
+        if (s.sentence.size() >= long_sentence_bytes || s.latin >= long_latin_bytes)
             hand_over(s, sentence_end::comma, out);
     }
     if (s.from_quiet && s.has_words && !s.after_stop && s.sentence.size() > quick_piece_bytes)

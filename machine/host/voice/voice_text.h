@@ -41,6 +41,7 @@ struct voice_splitter {
     escape_scanner scanner;  // the bytes read as the console reads them, kanji or graph mode too
     std::string sentence;   // words since the last cut
     bool has_words = false;     // sentence holds something to say
+    size_t latin = 0;           // ASCII bytes in sentence
     bool after_stop = false;    // a sentence end came; closing brackets still belong to it
     bool stop_is_point = false; // that end is an ASCII or full-width point, which a digit or letter may follow
     bool blank_pending = false; // blanks came after the last word
