@@ -21,8 +21,8 @@ fi
 for text in "${texts[@]}"; do
     grep -oE '[A-Za-z]{2,}' "$text" | sort | uniq -c | sort -rn >"$work/words"
     : >"$work/readings"
-    # A hundred words to a line, apart by 、 so that each is one token.
-    awk '{print $2}' "$work/words" | paste -sd'\n' | awk 'ORS=(NR%100==0)?"\n":"、"' >"$work/lines"
+    # Twenty words to a line (the engine dies on long Latin lines), apart by 、 so that each is one token.
+    awk '{print $2}' "$work/words" | paste -sd'\n' | awk 'ORS=(NR%20==0)?"\n":"、"' >"$work/lines"
     echo >>"$work/lines"
     while IFS= read -r line; do
         [ -n "$line" ] || continue
