@@ -215,6 +215,7 @@ void paragraph_end(voice_splitter& s, std::vector<voice_piece>& out)
 
 void line_end(voice_splitter& s, std::vector<voice_piece>& out)
 {
+    s.line_end_after_latin = s.has_words && !s.blank_pending && s.last_latin_word;
     if (s.after_stop)
         hand_over(s, sentence_end::stop, out);
     if (s.line_has_words) {
@@ -285,22 +286,32 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
         // between a Latin word and Japanese is only where the writer set the
         // word apart, and no pause.
         if (this_script == s.last_script) {
+            if (this_script == script::latin)
+                s.phrase_end = s.sentence.size();
             s.sentence.push_back(' ');
             ++s.latin;
         }
+    } else if (s.line_end_after_latin && s.has_words && count == 1 && is_latin_word_byte(bytes[0])) {
+        // Latin words wrapped at a line end had a blank there (the wrapping
+        // took it); inside a long name (GNU/ Hurd, a URL) the line end falls
+        // after a sign, and the name stays whole.
+        s.phrase_end = s.sentence.size();
+        s.sentence.push_back(' ');
+        ++s.latin;
     }
     s.blank_pending = false;
+    s.line_end_after_latin = false;
 
     phrase_role role = role_of(bytes, count, kind);
-    if (s.has_words && role == noun_like && kind != closing && s.previous_role == particle
-        && s.role_before_previous == noun_like)
+    bool word_begins = (role == noun_like && kind != closing) || kind == opening;
+    if (s.has_words && word_begins && s.previous_role == particle)
         s.phrase_end = s.sentence.size();
-    s.role_before_previous = s.has_words ? s.previous_role : other;
     s.previous_role = role;
 
     s.sentence.append(reinterpret_cast<const char*>(bytes), count);
     if (count == 1 && bytes[0] < 0x80)
         ++s.latin;
+    s.last_latin_word = count == 1 && is_latin_word_byte(bytes[0]);
     s.has_words = true;
     s.line_has_words = true;
     s.last_script = this_script;

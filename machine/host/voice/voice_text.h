@@ -7,8 +7,9 @@
 // brackets after it), at a paragraph's end (an empty line, a line indented
 // further than the one before, or with a full-width space or a tab), and, in a
 // sentence that runs very long, at a comma. A line end inside a sentence is
-// nothing: the lines are joined as they stand, so a word the line end split is
-// one word again. When the voice starts from quiet, a long first sentence is
+// no pause: the lines are joined as they stand, so a word the line end split is
+// one word again (between two Latin words it stands for the blank that the
+// wrapping took). When the voice starts from quiet, a long first sentence is
 // cut once early, at its first comma or where a phrase ends, so that the first
 // words are heard soon.
 #pragma once
@@ -59,9 +60,10 @@ struct voice_splitter {
     bool from_quiet = true;
     size_t first_comma = 0;
     size_t phrase_end = 0;
-    // What the last two characters of sentence are to a phrase (voice_text.cpp).
+    // What the last character of sentence is to a phrase (voice_text.cpp).
     int previous_role = 0;
-    int role_before_previous = 0;
+    bool last_latin_word = false;       // that character is an ASCII letter or digit
+    bool line_end_after_latin = false;  // a line end came right after it
 };
 
 // Feeds one byte. Pieces that are complete go to out. True when this byte
