@@ -315,6 +315,14 @@ int measure_reading(const std::vector<std::string>& paragraphs, size_t first, co
                 chosen.size(), wrap_characters, seconds_of(clips), sentences, found, words);
     std::printf("pieces per sentence: %.3f (%zu lines given to the engine for %zu sentences; aim 1.0)\n",
                 static_cast<double>(pieces) / static_cast<double>(sentences), pieces, sentences);
+    {
+        // Where the pieces were cut: each line the engine was given.
+        std::ifstream given(session.file("heard.txt"));
+        size_t n = 0;
+        for (std::string line; std::getline(given, line); ++n)
+            if (n >= before_key)
+                std::printf("    | %s\n", line.c_str());
+    }
     std::printf("dead air between pieces: median %.1f ms, worst %.1f ms (aim: under 100 ms)\n", median(dead_air_ms),
                 worst(dead_air_ms));
     std::printf("longest silence inside a sentence: median %.0f ms, worst %.0f ms; at a cut between two pieces of "

@@ -55,7 +55,9 @@ TEST(voice_text, sentences_are_cut_where_they_end_and_lines_are_joined)
          "独特のオペレーティングシ\r\nステムを指すこ\r\nともあります。次です。",
          "[独特のオペレーティングシステムを指すこともあります。][次です。]"},
         {"a sentence ends at its line end", "一つ。\r\n二つ。\r\n", "[一つ。][二つ。]"},
-        {"Latin words at a line end", "the Debian\r\narchives と GNU/\r\nHurd と http://a.org/\r\nb", "[the Debian archivesとGNU/Hurdとhttp://a.org/b]"},
+        {"Latin words at a line end", "and the Debian archives carry\r\npackages GNU/\r\nHurd http://a.org/\r\nb",
+         "[and the Debian archives carry packages GNU/Hurd http://a.org/b]"},
+        {"a Latin word cut where the line was full", "これは\r\nDebian の archi\r\nves です\r\n", "[これはDebianのarchivesです]"},
         {"points inside words and numbers", "版 3.0 は www.debian.org に。It is. Yes.",
          "[版3.0はwww.debian.orgに。][It is.][Yes.]"},
         {"full-width point", "３．０です．次", "[３．０です．][次]"},
@@ -164,7 +166,7 @@ TEST(voice_text, from_quiet_a_long_first_sentence_is_said_in_two_where_a_reader_
         {"before a bracket", "探しているものがこの場合は「Debianシステム上の、文書」を確認してください。",
          "[探しているものがこの場合は][「Debianシステム上の、文書」を確認してください。]"},
         {"between Latin words", "The Debian archives also carry approximately 1000 software packages.",
-         "[The Debian archives also carry][approximately 1000 software packages.]"},
+         "[The Debian][archives also carry approximately 1000 software packages.]"},
         {"a short one stays whole", "花が、咲いた。鳥が歌った。", "[花が、咲いた。][鳥が歌った。]"},
     };
     expect_pieces(cases, std::size(cases), true);

@@ -3,6 +3,8 @@
 // to one, and a pair is a pair exactly when the screen draws one.
 #include "machine/host/voice/voice_text.h"
 
+#include <algorithm>
+
 #include "machine/common/escape_scanner.h"
 #include "machine/common/sjis.h"
 #include "machine/host/voice/voice_settings.h"
@@ -159,6 +161,7 @@ constexpr int deepest_brackets = 8;
 void start_afresh(voice_splitter& s)
 {
     s.latin = 0;
+    s.speech_weight = 0;
     s.sentence.clear();
     s.has_words = false;
     s.after_stop = false;
@@ -197,6 +200,7 @@ void cut_from_quiet(voice_splitter& s, std::vector<voice_piece>& out)
     s.latin = 0;
     for (char c : s.sentence)
         s.latin += static_cast<byte>(c) < 0x80 ? 1 : 0;
+    s.speech_weight = s.sentence.size() + 2 * s.latin;
     s.first_comma = 0;
     s.phrase_end = 0;
 }
@@ -215,7 +219,13 @@ void paragraph_end(voice_splitter& s, std::vector<voice_piece>& out)
 
 void line_end(voice_splitter& s, std::vector<voice_piece>& out)
 {
-    s.line_end_after_latin = s.has_words && !s.blank_pending && s.last_latin_word;
+    // A line as wide as the widest before it was cut where the width ran out,
+    // word or no word; a shorter one where a blank was (the first line of all
+    // is taken as such).
+    bool cut_at_width = s.widest_line > 0 && s.line_columns + 1 >= s.widest_line;
+    s.line_end_after_latin = s.has_words && !s.blank_pending && s.last_latin_word && !cut_at_width;
+    s.widest_line = std::max(s.widest_line, s.line_columns);
+    s.line_columns = 0;
     if (s.after_stop)
         hand_over(s, sentence_end::stop, out);
     if (s.line_has_words) {
@@ -292,9 +302,9 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
             ++s.latin;
         }
     } else if (s.line_end_after_latin && s.has_words && count == 1 && is_latin_word_byte(bytes[0])) {
-        // Latin words wrapped at a line end had a blank there (the wrapping
-        // took it); inside a long name (GNU/ Hurd, a URL) the line end falls
-        // after a sign, and the name stays whole.
+        // Latin words wrapped at a blank had it there (the wrapping took it);
+        // a word cut where the line was full, or a long name cut after a sign
+        // (GNU/ Hurd, a URL), stays whole.
         s.phrase_end = s.sentence.size();
         s.sentence.push_back(' ');
         ++s.latin;
@@ -341,13 +351,16 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
         if (s.sentence.size() >= long_sentence_bytes || s.latin >= long_latin_bytes)
             hand_over(s, sentence_end::comma, out);
     }
-    if (s.from_quiet && s.has_words && !s.after_stop && s.sentence.size() > quick_piece_bytes)
+    // A Latin letter the engine may spell out takes about three morae.
+    s.speech_weight += count == 2 ? 2 : is_latin_word_byte(bytes[0]) ? 3 : 1;
+    if (s.from_quiet && s.has_words && !s.after_stop && s.speech_weight > quick_piece_weight)
         cut_from_quiet(s, out);
     return starts;
 }
 
 bool character(voice_splitter& s, const byte* bytes, size_t count, std::vector<voice_piece>& out)
 {
+    s.line_columns += count == 2 ? static_cast<size_t>(sjis_pair_columns(bytes[0], bytes[1])) : 1;
     character_kind kind = count == 2 ? kind_of_pair(bytes[0], bytes[1]) : kind_of_single(bytes[0]);
     if (kind == unread)
         return false;

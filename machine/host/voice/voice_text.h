@@ -43,6 +43,7 @@ struct voice_splitter {
     std::string sentence;   // words since the last cut
     bool has_words = false;     // sentence holds something to say
     size_t latin = 0;           // ASCII bytes in sentence
+    size_t speech_weight = 0;   // about how long sentence takes to say, in half morae
     bool after_stop = false;    // a sentence end came; closing brackets still belong to it
     bool stop_is_point = false; // that end is an ASCII or full-width point, which a digit or letter may follow
     bool blank_pending = false; // blanks came after the last word
@@ -63,7 +64,9 @@ struct voice_splitter {
     // What the last character of sentence is to a phrase (voice_text.cpp).
     int previous_role = 0;
     bool last_latin_word = false;       // that character is an ASCII letter or digit
-    bool line_end_after_latin = false;  // a line end came right after it
+    bool line_end_after_latin = false;  // a line end came right after it, in a line shorter than the widest
+    size_t line_columns = 0;    // columns of the line so far
+    size_t widest_line = 0;     // columns of the widest line before it
 };
 
 // Feeds one byte. Pieces that are complete go to out. True when this byte
