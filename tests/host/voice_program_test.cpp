@@ -343,7 +343,7 @@ TEST_F(voice_program, the_time_up_pause_comes_after_its_line_is_heard_and_escape
     double paused = session.when_shown(continue_prompt, 30);
     ASSERT_GT(paused, 0);
     std::vector<sound_span> heard = spans_after(session.sounds(), moved);
-    ASSERT_EQ(heard.size(), 2u) << "heard:" << listed(heard);
+    ASSERT_EQ(heard.size(), 2u) << "heard:" << listed(heard) << " all:" << listed(session.sounds()) << " moved " << moved;
     EXPECT_GT(paused, heard.back().end);
     session.pause(0.5);
     session.type("\x1B");
