@@ -14,7 +14,10 @@
 // (see tests/host/voice_session.h). The bench makes each piece's sound the way
 // the program does, without the program, and finds it in the capture: the
 // engine makes the same samples for the same line every time.
+#include <fcntl.h>
+#include <glob.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -386,6 +389,76 @@ int measure_keys(const std::vector<std::string>& paragraphs, size_t first, int r
     return 0;
 }
 
+
+// Debian's libfaketime, wherever the machine's architecture puts it.
+std::string clock_shifter()
+{
+    glob_t found;
+    std::string path;
+    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0 && found.gl_pathc > 0)
+        path = found.gl_pathv[0];
+    globfree(&found);
+    return path;
+}
+
+// The continue key: a run of one minute fed through a FIFO, its clock moved on
+// two minutes while the voice is quiet, so that the next line end stops at the
+// continue prompt; the paragraph is then waiting in the FIFO, and the key lets
+// the display go on into it.
+int measure_continue(const std::vector<std::string>& paragraphs, size_t first, int runs)
+{
+    std::string shifter = clock_shifter();
+    if (shifter.empty()) {
+        std::fprintf(stderr, "libfaketime is missing: scripts/setup.sh installs it\n");
+        return 1;
+    }
+    std::vector<double> first_sound_ms;
+    for (int i = 0; i < runs && first + static_cast<size_t>(i) < paragraphs.size(); ++i) {
+        voice_session session;
+        std::string feed_path = session.file("feed");
+        mkfifo(feed_path.c_str(), 0600);
+        int feed = open(feed_path.c_str(), O_RDWR);
+        std::string clock = session.file("clock");
+        std::ofstream(clock) << "+0\n";
+        session.start({"1", "feed"}, {"LD_PRELOAD=" + shifter, "FAKETIME_TIMESTAMP_FILE=" + clock, "FAKETIME_NO_CACHE=1"});
+        if (session.when_shown(start_prompt, 30) < 0) {
+            std::fprintf(stderr, "the start prompt never came\n");
+            close(feed);
+            return 1;
+        }
+        session.type("\r");
+        std::string opening = wrapped({"\x8e\x6e\x82\xdf\x81\x42"});  // 始め。
+        if (write(feed, opening.data(), opening.size()) < 0)
+            return 1;
+        voice_session::pause(3);  // heard, and the sound at rest
+        std::ofstream(clock + ".new") << "+120\n";
+        std::rename((clock + ".new").c_str(), clock.c_str());
+        std::string rest = "\n" + wrapped({paragraphs[first + static_cast<size_t>(i)]});
+        if (write(feed, rest.data(), rest.size()) < 0)
+            return 1;
+        if (session.when_shown("(END = ESC)", 20) < 0) {
+            std::fprintf(stderr, "the continue prompt never came\n");
+            close(feed);
+            return 1;
+        }
+        voice_session::pause(0.5);
+        double key = session.now();
+        session.type(" ");
+        double heard = first_sound_after(session, key, 10);
+        session.type("\x1B");
+        session.wait_exit(10);
+        close(feed);
+        if (heard < 0) {
+            std::fprintf(stderr, "nothing was heard after the continue key\n");
+            return 1;
+        }
+        first_sound_ms.push_back(1000.0 * (heard - key));
+    }
+    std::printf("continue key to first sound over %zu runs: median %.0f ms, worst %.0f ms (aim: under 300 ms)\n",
+                first_sound_ms.size(), median(first_sound_ms), worst(first_sound_ms));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -412,5 +485,6 @@ int main(int argc, char** argv)
     }
     engine_settings engine{debian_engine, default_dictionary, default_voice_file, "1.0"};
     int status = measure_reading(paragraphs, first, engine, target);
-    return measure_keys(paragraphs, first, runs) | status;
+    status |= measure_keys(paragraphs, first, runs);
+    return measure_continue(paragraphs, first, std::max(1, runs / 2)) | status;
 }

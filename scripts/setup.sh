@@ -23,6 +23,7 @@ packages=(
     time                  # peak memory of a run in the fault tests
     python3               # tests of the built program on a pseudo-terminal the test controls
     strace                # the system calls of a run: how standard output is written
+    debian-faq-ja manpages-ja         # Japanese texts for the reading-aloud benchmarks
 )
 if [ -n "${VELKORN_SETUP_EXTRA:-}" ]; then
     # shellcheck disable=SC2206

@@ -46,8 +46,8 @@ TEST(voice_text, sentences_are_cut_where_they_end_and_lines_are_joined)
 {
     const splitting_case cases[] = {
         {"full stops", "こんにちは。今日は。", "[こんにちは。][今日は。]"},
-        {"closing bracket stays", "「はい。」「いいえ。」\r\n「そう。」\r\nと。", "[「はい。」][「いいえ。」][「そう。」][と。]"},
-        {"a stop in brackets and the sentence goes on", "「はい。」と言った。疑問 (その回答も!) を集めた。次。",
+        {"closing bracket stays", "「はい。」「いいえ。」\r\n「そう。」\r\nと。", "[「はい。」][「いいえ。」][「そう。」と。]"},
+        {"a stop in brackets and the sentence goes on", "「はい。」と言った。疑問 (その回答も!)\r\nを集めた。次。",
          "[「はい。」と言った。][疑問(その回答も!)を集めた。][次。]"},
         {"stops in a row", "A！？B", "[A！？][B]"},
         {"half-width and ASCII stops", "ｱ｡ｲ? ウ! エ", "[ｱ｡][ｲ?][ウ!][エ]"},
@@ -58,6 +58,7 @@ TEST(voice_text, sentences_are_cut_where_they_end_and_lines_are_joined)
         {"Latin words at a line end", "and the Debian archives carry\r\npackages GNU/\r\nHurd http://a.org/\r\nb",
          "[and the Debian archives carry packages GNU/Hurd http://a.org/b]"},
         {"a Latin word cut where the line was full", "これは\r\nDebian の archi\r\nves です\r\n", "[これはDebianのarchivesです]"},
+        {"the same in lines of as many characters", "これはいいです\r\nこれはです D\r\nebian", "[これはいいですこれはですDebian]"},
         {"points inside words and numbers", "版 3.0 は www.debian.org に。It is. Yes.",
          "[版3.0はwww.debian.orgに。][It is.][Yes.]"},
         {"full-width point", "３．０です．次", "[３．０です．][次]"},
@@ -81,6 +82,7 @@ TEST(voice_text, each_kind_of_paragraph_end_cuts_and_rests_once)
         {"deeper ASCII indent, not the same one",
          "    一つ目の\r\n    段落\r\n        二つ目の\r\n    段落", "[一つ目の段落]|[二つ目の段落]"},
         {"no rest before any text", "\r\n\r\n　一つ目", "[一つ目]"},
+        {"a wrapped line that begins with a blank", "the Debian\r\n archives", "[the Debian archives]"},
     };
     expect_pieces(cases, std::size(cases), false);
 }

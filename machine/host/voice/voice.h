@@ -49,8 +49,8 @@ inline void voice_wait_until_heard()
 // paragraph frame set sounds its cue after what is being read.
 void voice_hear_device_byte(byte b);
 
-// Silences the voice at once and drops what it was still to say; normal
-// context. Reading goes on with what is shown after.
+// Silences the voice at once and drops what it was still to say, as an end of
+// the run does first; normal context.
 void voice_silence();
 // For the ways out: silences the voice and ends the worker; safe to call more
 // than once.

@@ -219,15 +219,21 @@ void paragraph_end(voice_splitter& s, std::vector<voice_piece>& out)
 
 void line_end(voice_splitter& s, std::vector<voice_piece>& out)
 {
-    // A line as wide as the widest before it was cut where the width ran out,
+    // A sentence ends at its line end, but a bracket closed after a stop waits
+    // for what the next line begins with.
+    if (s.after_stop && !s.stop_was_in_brackets)
+        hand_over(s, sentence_end::stop, out);
+    // A line as wide as the widest before it, in columns or in characters
+    // (editors wrap by the one or the other), was cut where the width ran out,
     // word or no word; a shorter one where a blank was (the first line of all
     // is taken as such).
-    bool cut_at_width = s.widest_line > 0 && s.line_columns + 1 >= s.widest_line;
+    bool cut_at_width = (s.widest_line > 0 && s.line_columns + 1 >= s.widest_line)
+        || (s.longest_line > 0 && s.line_characters + 1 >= s.longest_line);
     s.line_end_after_latin = s.has_words && !s.blank_pending && s.last_latin_word && !cut_at_width;
     s.widest_line = std::max(s.widest_line, s.line_columns);
+    s.longest_line = std::max(s.longest_line, s.line_characters);
     s.line_columns = 0;
-    if (s.after_stop)
-        hand_over(s, sentence_end::stop, out);
+    s.line_characters = 0;
     if (s.line_has_words) {
         s.line_has_words = false;
         s.paragraph_pending = true;
@@ -273,8 +279,9 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
 {
     if (s.at_line_start) {
         // Indented further than the line before: a new paragraph (lines all
-        // indented alike are one text).
-        if (s.indent > s.indent_before && s.paragraph_pending)
+        // indented alike are one text, and a single blank is where a wrapped
+        // line happened to begin).
+        if (s.indent >= s.indent_before + 2 && s.paragraph_pending)
             paragraph_end(s, out);
         s.indent_before = s.indent;
         s.at_line_start = false;
@@ -361,6 +368,7 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
 bool character(voice_splitter& s, const byte* bytes, size_t count, std::vector<voice_piece>& out)
 {
     s.line_columns += count == 2 ? static_cast<size_t>(sjis_pair_columns(bytes[0], bytes[1])) : 1;
+    ++s.line_characters;
     character_kind kind = count == 2 ? kind_of_pair(bytes[0], bytes[1]) : kind_of_single(bytes[0]);
     if (kind == unread)
         return false;

@@ -67,6 +67,8 @@ struct voice_splitter {
     bool line_end_after_latin = false;  // a line end came right after it, in a line shorter than the widest
     size_t line_columns = 0;    // columns of the line so far
     size_t widest_line = 0;     // columns of the widest line before it
+    size_t line_characters = 0; // characters of the line so far
+    size_t longest_line = 0;    // characters of the longest line before it
 };
 
 // Feeds one byte. Pieces that are complete go to out. True when this byte
