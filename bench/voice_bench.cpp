@@ -15,7 +15,6 @@
 // the program does, without the program, and finds it in the capture: the
 // engine makes the same samples for the same line every time.
 #include <fcntl.h>
-#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -389,17 +388,6 @@ int measure_keys(const std::vector<std::string>& paragraphs, size_t first, int r
     return 0;
 }
 
-
-// Debian's libfaketime, wherever the machine's architecture puts it.
-std::string clock_shifter()
-{
-    glob_t found;
-    std::string path;
-    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0 && found.gl_pathc > 0)
-        path = found.gl_pathv[0];
-    globfree(&found);
-    return path;
-}
 
 // The continue key: a run of one minute fed through a FIFO, its clock moved on
 // two minutes while the voice is quiet, so that the next line end stops at the

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <glob.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,17 +80,6 @@ std::vector<sound_span> spans_after(const std::vector<sound_span>& spans, double
         if (s.start >= t && s.end - s.start > 0.02)
             after.push_back(s);
     return after;
-}
-
-// Debian's libfaketime, wherever the machine's architecture puts it.
-std::string clock_shifter()
-{
-    glob_t found;
-    std::string path;
-    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0 && found.gl_pathc > 0)
-        path = found.gl_pathv[0];
-    globfree(&found);
-    return path;
 }
 
 class voice_program : public ::testing::Test {

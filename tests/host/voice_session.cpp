@@ -1,6 +1,7 @@
 #include "tests/host/voice_session.h"
 
 #include <fcntl.h>
+#include <glob.h>
 #include <iconv.h>
 #include <poll.h>
 #include <pty.h>
@@ -262,6 +263,16 @@ double engine_voice_seconds(const std::string& line)
     if (std::system(remove.c_str()) != 0)
         return seconds;
     return seconds;
+}
+
+std::string clock_shifter()
+{
+    glob_t found;
+    std::string path;
+    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0 && found.gl_pathc > 0)
+        path = found.gl_pathv[0];
+    globfree(&found);
+    return path;
 }
 
 bool engine_installed()

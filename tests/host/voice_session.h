@@ -85,5 +85,9 @@ double engine_voice_seconds(const std::string& line);
 // there; the tests of reading aloud need them (scripts/setup.sh installs them).
 bool engine_installed();
 
+// Debian's libfaketime, wherever the machine's architecture puts it; empty
+// when it is not installed.
+std::string clock_shifter();
+
 // Code page 932 of a UTF-8 text, for files and expectations written readably.
 std::string cp932_of(const std::string& utf8);
