@@ -14,7 +14,7 @@
 namespace {
 
 // The held on. The program's thread alone, as every beeper call.
-std::optional<struct beeper_event> held_on;
+std::optional<beeper_event> held_on;
 
 bool audio_running()
 {
@@ -30,7 +30,7 @@ int64_t sound_held_on()
 {
     if (!held_on)
         return 0;
-    struct beeper_event on = *held_on;
+    beeper_event on = *held_on;
     held_on.reset();
     int64_t before = monotonic_ns();
     if (!audio_start_for_sound())
