@@ -186,6 +186,25 @@ TEST(voice_text, from_quiet_a_long_first_sentence_is_said_in_two_where_a_reader_
     EXPECT_EQ(out[0].end, sentence_end::phrase);
 }
 
+TEST(voice_text, what_was_read_before_the_voice_caught_up_does_not_count_as_a_line_of_the_text)
+{
+    // The start notice has no line end; the screen is cleared after it. The
+    // text's lines of equal length then are full ones, and a word cut at the
+    // end of one is one word.
+    voice_splitter s;
+    std::vector<voice_piece> out;
+    for (char c : cp932_of("\x1B[16m 15ﾌﾝｺﾞﾄﾆﾖﾐｱｹﾞｦﾃｲｼｼﾏｽ ﾘﾀｰﾝｷｰﾃﾞｼﾞｯｺｰ\x1B[m"))
+        splitter_feed(s, static_cast<byte>(c), out);
+    splitter_flush(s, out);
+    out.clear();
+    s.from_quiet = false;
+    for (char c : cp932_of("これはいいです\r\nこれは、そう\r\nこれはです D\r\nebian"))
+        splitter_feed(s, static_cast<byte>(c), out);
+    splitter_flush(s, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].text, cp932_of("これはいいですこれは、そうこれはですDebian"));
+}
+
 TEST(voice_text, a_new_piece_begins_at_its_first_character_with_words)
 {
     std::vector<size_t> starts;

@@ -229,11 +229,19 @@ void line_end(voice_splitter& s, std::vector<voice_piece>& out)
     // is taken as such).
     bool cut_at_width = (s.widest_line > 0 && s.line_columns + 1 >= s.widest_line)
         || (s.longest_line > 0 && s.line_characters + 1 >= s.longest_line);
+    if (s.line_measured) {
+        s.widest_line = std::max(s.widest_line, s.line_columns);
+        s.longest_line = std::max(s.longest_line, s.line_characters);
+    } else {
+        // The line began before the voice caught up (after the start notice
+        // the screen is cleared): its length says nothing, so it is taken as
+        // full when a width is known.
+        cut_at_width = s.widest_line > 0;
+    }
     s.line_end_after_latin = s.has_words && !s.blank_pending && s.last_latin_word && !cut_at_width;
-    s.widest_line = std::max(s.widest_line, s.line_columns);
-    s.longest_line = std::max(s.longest_line, s.line_characters);
     s.line_columns = 0;
     s.line_characters = 0;
+    s.line_measured = true;
     if (s.line_has_words) {
         s.line_has_words = false;
         s.paragraph_pending = true;
@@ -417,4 +425,5 @@ void splitter_flush(voice_splitter& s, std::vector<voice_piece>& out)
 {
     hand_over(s, s.after_stop ? sentence_end::stop : sentence_end::cut, out);
     s.from_quiet = true;
+    s.line_measured = false;
 }

@@ -69,6 +69,7 @@ struct voice_splitter {
     size_t widest_line = 0;     // columns of the widest line before it
     size_t line_characters = 0; // characters of the line so far
     size_t longest_line = 0;    // characters of the longest line before it
+    bool line_measured = true;  // the line so far came with no catching up inside it
 };
 
 // Feeds one byte. Pieces that are complete go to out. True when this byte
