@@ -5,7 +5,10 @@
 # pieces, the longest silence inside a sentence, start key to first sound, and
 # Escape mid-sentence to silence and to the end of the run.
 #
-#   bench/voice.sh [path/to/velkorn] [seconds of text] [runs] [text in code page 932]
+# The continue key is measured in a quarter as many runs, each a minute long.
+#
+#   bench/voice.sh [path/to/velkorn] [seconds of text] [runs] [text in code page 932] [continue]
+# (continue: that measurement alone, in as many runs as given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 velkorn=$(realpath "${1:-build/velkorn}")
@@ -27,4 +30,4 @@ g++ -O2 -std=c++20 -I. -DVELKORN_BINARY="\"$velkorn\"" -o "$work/voice_bench" be
     tests/host/voice_session.cpp tests/host/wav_analysis.cpp tests/host/program_run.cpp \
     machine/host/voice/voice_text.cpp machine/host/voice/voice_engine.cpp machine/host/system/processes.cpp \
     machine/common/escape_scanner.cpp machine/common/sjis.cpp -pthread -lutil
-"$work/voice_bench" "$text" "${2:-60}" "${3:-8}"
+"$work/voice_bench" "$text" "${2:-60}" "${3:-8}" ${5:+"$5"}

@@ -389,38 +389,31 @@ int measure_keys(const std::vector<std::string>& paragraphs, size_t first, int r
 }
 
 
-// The continue key: a run of one minute fed through a FIFO, its clock moved on
-// two minutes while the voice is quiet, so that the next line end stops at the
-// continue prompt; the paragraph is then waiting in the FIFO, and the key lets
-// the display go on into it.
+// The continue key: a run of one minute fed through a FIFO; once the minute
+// has passed while the voice is quiet, the next line end stops at the continue
+// prompt, with the paragraph waiting in the FIFO behind it, and the key lets
+// the display go on into it. (The real clock: under a clock shifter the audio
+// output's own timing is not the one a listener has.)
 int measure_continue(const std::vector<std::string>& paragraphs, size_t first, int runs)
 {
-    std::string shifter = clock_shifter();
-    if (shifter.empty()) {
-        std::fprintf(stderr, "libfaketime is missing: scripts/setup.sh installs it\n");
-        return 1;
-    }
     std::vector<double> first_sound_ms;
     for (int i = 0; i < runs && first + static_cast<size_t>(i) < paragraphs.size(); ++i) {
         voice_session session;
         std::string feed_path = session.file("feed");
         mkfifo(feed_path.c_str(), 0600);
         int feed = open(feed_path.c_str(), O_RDWR);
-        std::string clock = session.file("clock");
-        std::ofstream(clock) << "+0\n";
-        session.start({"1", "feed"}, {"LD_PRELOAD=" + shifter, "FAKETIME_TIMESTAMP_FILE=" + clock, "FAKETIME_NO_CACHE=1"});
+        session.start({"1", "feed"});
         if (session.when_shown(start_prompt, 30) < 0) {
             std::fprintf(stderr, "the start prompt never came\n");
             close(feed);
             return 1;
         }
+        double started = session.now();
         session.type("\r");
         std::string opening = wrapped({"\x8e\x6e\x82\xdf\x81\x42"});  // 始め。
         if (write(feed, opening.data(), opening.size()) < 0)
             return 1;
-        voice_session::pause(3);  // heard, and the sound at rest
-        std::ofstream(clock + ".new") << "+120\n";
-        std::rename((clock + ".new").c_str(), clock.c_str());
+        voice_session::pause(std::max(1.0, started + 61 - session.now()));
         std::string rest = "\n" + wrapped({paragraphs[first + static_cast<size_t>(i)]});
         if (write(feed, rest.data(), rest.size()) < 0)
             return 1;
@@ -472,7 +465,9 @@ int main(int argc, char** argv)
         return 1;
     }
     engine_settings engine{debian_engine, default_dictionary, default_voice_file, "1.0"};
+    if (argc > 4 && std::string(argv[4]) == "continue")
+        return measure_continue(paragraphs, first, runs);
     int status = measure_reading(paragraphs, first, engine, target);
     status |= measure_keys(paragraphs, first, runs);
-    return measure_continue(paragraphs, first, std::max(1, runs / 2)) | status;
+    return measure_continue(paragraphs, first, std::max(1, runs / 4)) | status;
 }
