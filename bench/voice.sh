@@ -5,10 +5,12 @@
 # pieces, the longest silence inside a sentence, start key to first sound, and
 # Escape mid-sentence to silence and to the end of the run.
 #
-# The continue key is measured in a quarter as many runs, each a minute long.
+# Then the closed terminal, Ctrl-C, SIGTERM and SIGHUP mid-sentence to the end of
+# the run. The continue key and the other ways out are measured in a quarter as
+# many runs (the continue key's each a minute long).
 #
-#   bench/voice.sh [path/to/velkorn] [seconds of text] [runs] [text in code page 932] [continue]
-# (continue: that measurement alone, in as many runs as given)
+#   bench/voice.sh [path/to/velkorn] [seconds of text] [runs] [text in code page 932] [continue | ends]
+# (continue, ends: that measurement alone, in as many runs as given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 velkorn=$(realpath "${1:-build/velkorn}")

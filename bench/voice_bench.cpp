@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -440,6 +441,52 @@ int measure_continue(const std::vector<std::string>& paragraphs, size_t first, i
     return 0;
 }
 
+// The other ways out while the voice reads: the terminal closed, Ctrl-C and the
+// ending signals, each mid-sentence; the time until the program has ended.
+int measure_ends(const std::vector<std::string>& paragraphs, size_t first, int runs)
+{
+    struct way_out {
+        const char* name;
+        int signal;  // 0: the terminal closed
+    };
+    const way_out ways[] = {{"closed terminal", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    std::vector<std::string> chosen(paragraphs.begin() + static_cast<long>(first),
+                                    paragraphs.begin() + std::min(paragraphs.size(), first + 3));
+    for (const way_out& way : ways) {
+        std::vector<double> to_end_ms;
+        for (int i = 0; i < runs; ++i) {
+            voice_session session;
+            std::ofstream(session.file("text.txt"), std::ios::binary) << wrapped(chosen);
+            session.start({"15", "text.txt"});
+            if (session.when_shown(start_prompt, 30) < 0) {
+                std::fprintf(stderr, "the start prompt never came\n");
+                return 1;
+            }
+            double key = session.now();
+            session.type("\r");
+            if (first_sound_after(session, key, 10) < 0) {
+                std::fprintf(stderr, "the text was never heard\n");
+                return 1;
+            }
+            voice_session::pause(1.0);
+            double at = session.now();
+            if (way.signal == 0)
+                session.hang_up();
+            else
+                session.send_signal(way.signal);
+            if (session.wait_exit(10) < 0) {
+                std::fprintf(stderr, "%s did not end the run\n", way.name);
+                return 1;
+            }
+            to_end_ms.push_back(1000.0 * (session.now() - at));
+        }
+        std::printf("%s mid-sentence to the end of the run over %zu runs: median %.1f ms, worst %.1f ms (aim: under "
+                    "100 ms)\n",
+                    way.name, to_end_ms.size(), median(to_end_ms), worst(to_end_ms));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -467,7 +514,10 @@ int main(int argc, char** argv)
     engine_settings engine{debian_engine, default_dictionary, default_voice_file, "1.0"};
     if (argc > 4 && std::string(argv[4]) == "continue")
         return measure_continue(paragraphs, first, runs);
+    if (argc > 4 && std::string(argv[4]) == "ends")
+        return measure_ends(paragraphs, first, runs);
     int status = measure_reading(paragraphs, first, engine, target);
     status |= measure_keys(paragraphs, first, runs);
+    status |= measure_ends(paragraphs, first, std::max(1, runs / 4));
     return measure_continue(paragraphs, first, std::max(1, runs / 4)) | status;
 }

@@ -198,6 +198,9 @@ TEST_F(voice_program, escape_while_reading_ends_the_run_at_once_and_shows_nothin
     ASSERT_FALSE(spans.empty());
     // The sentence goes on for seconds more when nothing stops it.
     EXPECT_LT(spans.back().end - pressed, 0.3) << "heard:" << listed(spans);
+    // The terminal's last bytes may still be on their way when the program has ended.
+    EXPECT_GT(session.when_shown(restore_sequence, 5), 0);
+    session.pause(0.2);
     EXPECT_EQ(session.when_shown("最後の文", 0), -1);
     std::string shown = session.shown();
     ASSERT_GE(shown.size(), restore_sequence.size());
@@ -215,8 +218,10 @@ TEST_F(voice_program, an_engine_that_hangs_on_a_sentence_is_ended_and_the_run_go
     session.type("\r");
     ASSERT_EQ(session.wait_exit(40), 1);
     EXPECT_EQ(spans_after(session.sounds(), key).size(), 2u) << "heard:" << listed(session.sounds());
-    std::string shown = session.shown();
     std::string notice = "the speech engine gave no sound within 10 s for 1 sentence, which was skipped.";
+    EXPECT_GT(session.when_shown(notice, 5), 0);  // the last bytes may still be on their way
+    session.pause(0.2);
+    std::string shown = session.shown();
     size_t at = shown.find(notice);
     EXPECT_NE(at, std::string::npos) << shown;
     EXPECT_EQ(shown.find(notice, at + 1), std::string::npos);

@@ -116,6 +116,19 @@ void voice_session::type(const std::string& keys)
         return;
 }
 
+void voice_session::hang_up()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    if (terminal >= 0)
+        close(terminal);
+    terminal = -1;
+}
+
+void voice_session::send_signal(int number)
+{
+    kill(child, number);
+}
+
 // The terminal's side: the view asks once where the cursor stands.
 void voice_session::take_output(const char* bytes, size_t count)
 {
@@ -138,7 +151,12 @@ void voice_session::collect()
             if (stopping)
                 return;
         }
-        pollfd waits[2] = {{capture, POLLIN, 0}, {terminal_open ? terminal : -1, POLLIN, 0}};
+        int shown_fd;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            shown_fd = terminal_open ? terminal : -1;
+        }
+        pollfd waits[2] = {{capture, POLLIN, 0}, {shown_fd, POLLIN, 0}};
         poll(waits, 2, 10);
         if (waits[0].revents & POLLIN) {
             ssize_t n = read(capture, buffer, sizeof buffer);
@@ -153,8 +171,8 @@ void voice_session::collect()
                 sound_arrivals.push_back({now(), sound.size()});
             }
         }
-        if (terminal_open && (waits[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-            ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (shown_fd >= 0 && (waits[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+            ssize_t n = read(shown_fd, buffer, sizeof buffer);
             if (n > 0)
                 take_output(buffer, static_cast<size_t>(n));
             else if (n == 0 || errno != EAGAIN)

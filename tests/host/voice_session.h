@@ -33,6 +33,10 @@ public:
     void start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
     // Sends keys to the terminal.
     void type(const std::string& keys);
+    // Closes the terminal's other side, as a closed terminal window does.
+    void hang_up();
+    // Sends the program a signal.
+    void send_signal(int number);
     // Seconds since the start.
     double now() const;
     // When the UTF-8 text had first all come to the terminal, waiting for it at
