@@ -22,6 +22,22 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
+// Forks a child on a new 80x25 pseudo-terminal, in the environment the program's
+// runs here take: 0 in the child (which then starts what it runs), the child's
+// id in the parent, with the terminal's master side in terminal.
+pid_t fork_on_terminal(int& terminal)
+{
+    winsize size{25, 80, 0, 0};
+    pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+    if (child == 0) {
+        setenv("LANG", "C.UTF-8", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("TERM", "xterm", 1);
+        unsetenv("VELKORN_VOICE");
+    }
+    return child;
+}
+
 struct late_terminal_run {
     std::string shown;     // everything the program and the shell after it wrote
     bool asked = false;
@@ -32,14 +48,9 @@ struct late_terminal_run {
 // while and reports what was left in the terminal's input as LEFT[...].
 late_terminal_run run_with_late_answer(std::chrono::milliseconds answer_delay, const std::string& answer)
 {
-    winsize size{25, 80, 0, 0};
     int terminal = -1;
-    pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+    pid_t child = fork_on_terminal(terminal);
     if (child == 0) {
-        setenv("LANG", "C.UTF-8", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("TERM", "xterm", 1);
-        unsetenv("VELKORN_VOICE");
         const char* script =
             "\"$0\" >/dev/null; sleep 1.5; stty -icanon -echo min 0 time 0;"
             " printf 'LEFT[%s]' \"$(head -c 64 | od -An -tx1 | tr -d ' \\n')\"";
@@ -103,14 +114,9 @@ std::string run_answering(const std::vector<std::string>& answers, const std::st
         return "";
     std::string file = std::string(directory) + "/text.txt";
     std::ofstream(file, std::ios::binary) << file_bytes;
-    winsize size{25, 80, 0, 0};
     int terminal = -1;
-    pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+    pid_t child = fork_on_terminal(terminal);
     if (child == 0) {
-        setenv("LANG", "C.UTF-8", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("TERM", "xterm", 1);
-        unsetenv("VELKORN_VOICE");
         execl(VELKORN_BINARY, VELKORN_BINARY, "15", file.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
