@@ -143,10 +143,8 @@ const std::vector<int16_t>& sound_of(const engine_settings& engine, const std::s
     auto found = made.find(cp932);
     if (found != made.end())
         return found->second;
-    std::atomic<pid_t> running{0};
-    std::atomic<bool> cancelled{false};
     std::vector<int16_t> samples;
-    synthesize(engine, utf8_of_cp932(cp932), samples, running, cancelled, engine_bound_ms);
+    synthesize(engine, utf8_of_cp932(cp932), samples, engine_bound_ms);
     return made.emplace(cp932, std::move(samples)).first->second;
 }
 
@@ -197,8 +195,9 @@ double worst(const std::vector<double>& v)
 std::string recording_engine(const voice_session& s)
 {
     std::string path = s.file("engine.sh");
-    std::ofstream(path) << "#!/bin/sh\nline=$(head -n 1)\nprintf '%s\\n' \"$line\" >> '" << s.file("heard.txt")
-                        << "'\nprintf '%s\\n' \"$line\" | exec " << debian_engine << " \"$@\"\n";
+    // The engine starts at once, as the program starts it ahead of its line.
+    std::ofstream(path) << "#!/bin/sh\ntee -a '" << s.file("heard.txt") << "' | exec " << debian_engine
+                        << " \"$@\"\n";
     chmod(path.c_str(), 0755);
     return path;
 }

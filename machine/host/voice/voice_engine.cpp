@@ -1,6 +1,7 @@
-// Running Open JTalk for one sentence. It reads only the first line of its
-// input and writes its WAV only once the whole sentence is made, so a sentence
-// costs one process and one read of the pipe to its end.
+// Running Open JTalk for one sentence. It loads its dictionary and voice before
+// it reads its input, so it can be started ahead; it reads only the first line
+// and writes its WAV only once the whole sentence is made, so a sentence costs
+// one process and one read of the pipe to its end.
 #include "machine/host/voice/voice_engine.h"
 
 #include <fcntl.h>
@@ -77,35 +78,6 @@ void write_text(int fd, const std::string& text)
     }
 }
 
-int64_t monotonic_ms()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-// Reads the engine's WAV to its end; false when the bound passed first. This
-// runs on the voice's worker thread (or before the program starts), which must
-// not take the program's signals, so it waits on the pipe alone: a silence
-// ends the engine, which closes the pipe.
-bool read_to_end(int fd, std::string& bytes, int bound_ms)
-{
-    char buffer[65536];
-    int64_t deadline = monotonic_ms() + bound_ms;
-    for (;;) {
-        int64_t left = deadline - monotonic_ms();
-        pollfd from{fd, POLLIN, 0};
-        if (left <= 0 || poll_until(&from, 1, monotonic_ns() + left * 1'000'000) == 0)
-            return false;
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0)
-            return true;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-}
-
 pid_t start_engine(const engine_settings& settings, int input, int output)
 {
     posix_spawn_file_actions_t actions;
@@ -128,17 +100,16 @@ pid_t start_engine(const engine_settings& settings, int input, int output)
 
 }  // namespace
 
-engine_result synthesize(const engine_settings& settings, const std::string& line, std::vector<int16_t>& samples,
-                         std::atomic<pid_t>& running, const std::atomic<bool>& cancelled, int bound_ms)
+bool engine_begin(const engine_settings& settings, engine_process& engine)
 {
-    samples.clear();
+    engine = engine_process{};
     int to_engine[2];
     int from_engine[2];
     if (pipe2(to_engine, O_CLOEXEC) != 0)
-        return engine_result::failed;
+        return false;
     if (pipe2(from_engine, O_CLOEXEC) != 0) {
         close_both(to_engine);
-        return engine_result::failed;
+        return false;
     }
     pid_t child = start_engine(settings, to_engine[0], from_engine[1]);
     close(to_engine[0]);
@@ -146,27 +117,56 @@ engine_result synthesize(const engine_settings& settings, const std::string& lin
     if (child < 0) {
         close(to_engine[1]);
         close(from_engine[0]);
-        return engine_result::failed;
+        return false;
     }
-    running.store(child);
-    if (cancelled.load())
-        kill(-child, SIGKILL);
+    engine.pid = child;
+    engine.input = to_engine[1];
+    engine.output = from_engine[0];
+    fcntl(engine.output, F_SETFL, O_NONBLOCK);
+    return true;
+}
+
+void engine_give(engine_process& engine, const std::string& line)
+{
     // A sentence is far shorter than a pipe holds, so this write never waits.
-    write_text(to_engine[1], line + "\n");
-    close(to_engine[1]);
-    std::string wav;
-    bool in_time = read_to_end(from_engine[0], wav, bound_ms);
-    close(from_engine[0]);
+    write_text(engine.input, line + "\n");
+    close(engine.input);
+    engine.input = -1;
+}
+
+bool engine_take_output(engine_process& engine)
+{
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(engine.output, buffer, sizeof buffer);
+        if (n > 0) {
+            engine.wav.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && errno == EAGAIN;
+    }
+}
+
+engine_result engine_end(engine_process& engine, std::vector<int16_t>& samples, bool in_time)
+{
+    samples.clear();
+    if (engine.pid < 0)
+        return engine_result::failed;
+    if (engine.input >= 0)
+        close(engine.input);
+    close(engine.output);
     if (!in_time)
-        kill(child, SIGKILL);
-    // Before the wait, so that no kill can reach another process given its id.
-    running.store(0);
+        kill(engine.pid, SIGKILL);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(engine.pid, &status, 0) < 0 && errno == EINTR) {
     }
     // A wrapper's own children go with it.
-    kill(-child, SIGKILL);
-    child_reaped(child);
+    kill(-engine.pid, SIGKILL);
+    child_reaped(engine.pid);
+    std::string wav = std::move(engine.wav);
+    engine = engine_process{};
     if (!in_time)
         return engine_result::too_slow;
     std::vector<int16_t> all;
@@ -176,6 +176,29 @@ engine_result synthesize(const engine_settings& settings, const std::string& lin
         return engine_result::failed;
     samples = trimmed_to_words(all);
     return engine_result::sound;
+}
+
+engine_result synthesize(const engine_settings& settings, const std::string& line, std::vector<int16_t>& samples,
+                         int bound_ms)
+{
+    engine_process engine;
+    if (!engine_begin(settings, engine)) {
+        samples.clear();
+        return engine_result::failed;
+    }
+    engine_give(engine, line);
+    // This runs before the program starts (or in a benchmark), where no signal
+    // is to be acted on: it waits on the pipe alone, and a silence ends the
+    // engine, which closes the pipe.
+    int64_t deadline = monotonic_ns() + int64_t{bound_ms} * 1'000'000;
+    bool in_time = true;
+    pollfd from{engine.output, POLLIN, 0};
+    while (engine_take_output(engine))
+        if (poll_until(&from, 1, deadline) == 0) {
+            in_time = false;
+            break;
+        }
+    return engine_end(engine, samples, in_time);
 }
 
 bool wav_samples(const std::string& wav, std::vector<int16_t>& samples)

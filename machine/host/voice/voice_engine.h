@@ -1,10 +1,10 @@
-// The speech engine, Open JTalk: one process per sentence, its WAV read from a
-// pipe. Used by the reading-aloud worker thread only.
+// The speech engine, Open JTalk: one process per sentence, started ahead of it,
+// its WAV read from a pipe. Used by the reading-aloud worker thread, and once
+// at start to try the engine.
 #pragma once
 
 #include <sys/types.h>
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,13 +22,32 @@ enum class engine_result {
     too_slow,   // no sound within the bound: the engine was ended
 };
 
-// Reads one line of UTF-8 text aloud into samples (mono, 48 kHz), without the
-// engine's long silences at either end. The engine's process id stands in
-// running while it works, so that it can be ended at once from elsewhere (its
-// sound is then empty). Once cancelled is set, an engine that starts is ended
-// at once. An engine that gives no sound within bound_ms is ended.
+// An engine started ahead of its line: it loads its dictionary and voice, which
+// takes a good part of a short sentence's making, and then waits on its input.
+struct engine_process {
+    pid_t pid = -1;    // -1: none
+    int input = -1;    // its standard input, where the line goes
+    int output = -1;   // its standard output, the WAV
+    std::string wav;   // what it has written so far
+};
+
+// Starts the engine, which then waits for its line; false when it could not be
+// started.
+bool engine_begin(const engine_settings& settings, engine_process& engine);
+// Gives the engine its one line of UTF-8 text, which it then makes the sound of.
+void engine_give(engine_process& engine, const std::string& line);
+// Takes what the engine has written since; false once it has written all.
+bool engine_take_output(engine_process& engine);
+// Ends the engine (at once, unless it has written all) and reaps it. The
+// samples (mono, 48 kHz) without the engine's long silences at either end,
+// when it made them; an engine ended from elsewhere gives an empty sound.
+engine_result engine_end(engine_process& engine, std::vector<int16_t>& samples, bool in_time);
+
+// Reads one line of UTF-8 text aloud into samples: the engine started, given
+// the line and heard to its end. An engine that gives no sound within bound_ms
+// is ended.
 engine_result synthesize(const engine_settings& settings, const std::string& line, std::vector<int16_t>& samples,
-                         std::atomic<pid_t>& running, const std::atomic<bool>& cancelled, int bound_ms);
+                         int bound_ms);
 
 // The samples of a 16-bit PCM WAV (the first channel), at 48 kHz whatever rate
 // it was made at. False when the bytes are no such WAV.

@@ -1,17 +1,19 @@
 // The voice: the program's thread cuts what is shown into sentences and hands
 // them to a worker thread, which has each one made by the engine and queued as
-// a clip of the audio output, right behind the one being heard, so the next
-// sentence is made while the one before plays. The program's thread keeps the
-// display's pace by counting the sentences heard to their end; when it must
-// wait for the voice it blocks on one event, written by the worker after each
-// sentence and by the audio output after each clip played, and on the keys.
+// a clip of the audio output, right behind the one being heard. The next
+// sentence is made while the one before plays, and on a machine with cores to
+// spare, while the one before is still being made; an engine is always started
+// ahead, so that the words come as soon as the engine can make them. The
+// program's thread keeps the display's pace by counting the sentences heard to
+// their end; when it must wait for the voice it blocks on one event, written by
+// the worker after each sentence and by the audio output after each clip
+// played, and on the keys.
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -45,9 +47,8 @@ struct voice_item {
 // a way out may run while the worker is still at work.
 struct voice_state {
     std::mutex lock;
-    std::condition_variable work;  // the worker waits here for items
-    std::deque<voice_item> items;  // shown, not yet made
-    bool making = false;           // the worker is making an item
+    std::deque<voice_item> items;  // shown, not yet taken by the worker
+    bool making = false;           // the worker has items it has not yet queued
     bool stopping = false;
     // Raised by each silence: an item of an older generation is dropped.
     uint64_t generation = 0;
@@ -67,15 +68,20 @@ voice_state& shared()
 
 engine_settings engine;
 std::thread* worker = nullptr;
-std::atomic<pid_t> engine_running{0};
-// Set by a silence while an item is being made, so that the engine it is about
-// to start is ended as soon as it starts.
-std::atomic<bool> making_cancelled{false};
+
+// The engines making a sentence's sound, so that a silence or a way out can
+// end them at once. A slot is cleared before its engine is reaped, so that no
+// kill reaches another process given its id.
+constexpr int most_engines_at_work = 2;
+std::atomic<pid_t> engines_at_work[most_engines_at_work];
 static_assert(std::atomic<pid_t>::is_always_lock_free, "voice_kill_engine runs in signal handlers");
 
 // Written by the worker after each item and by the audio output after each
 // clip played: what the program's thread waits on.
 int voice_event = -1;
+// Written by the program's thread when it has given the worker something to
+// say or to stop: what the worker waits on, beside the engine it reads.
+int work_event = -1;
 
 // The program's thread alone.
 voice_splitter splitter;
@@ -89,61 +95,164 @@ void add_silence(std::vector<int16_t>& samples, int ms)
     samples.insert(samples.end(), static_cast<size_t>(rate / 1000 * ms), 0);
 }
 
-std::vector<int16_t> sound_of(const voice_item& item)
+// An item the worker has taken: for words, the engine making them.
+struct item_in_making {
+    voice_item item;
+    engine_process engine;
+    int slot = -1;                   // in engines_at_work
+    int64_t deadline = no_deadline;  // set once it is the next to be queued
+    bool written = false;            // the engine has written all it will
+};
+
+// How many sentences are made at once: two where there is a core for each, so
+// that a short first piece is followed at once by the rest of its sentence.
+int engines_at_once()
+{
+    return std::thread::hardware_concurrency() >= 2 ? most_engines_at_work : 1;
+}
+
+// The engine started ahead, for the next sentence (the worker's).
+engine_process spare;
+
+void start_spare()
+{
+    if (spare.pid < 0)
+        engine_begin(engine, spare);
+}
+
+int free_slot()
+{
+    for (int i = 0; i < most_engines_at_work; ++i)
+        if (engines_at_work[i].load() == 0)
+            return i;
+    return -1;
+}
+
+// Sets the engine of a sentence to work, on the engine started ahead when
+// there is one; another is then started ahead for the next.
+void start_making(item_in_making& m)
+{
+    if (m.item.kind != voice_item::words)
+        return;
+    m.engine = spare;
+    spare = engine_process{};
+    if (m.engine.pid < 0 && !engine_begin(engine, m.engine))
+        return;
+    m.slot = free_slot();
+    engines_at_work[m.slot].store(m.engine.pid);
+    bool silenced;
+    {
+        voice_state& v = shared();
+        std::lock_guard<std::mutex> hold(v.lock);
+        silenced = m.item.generation != v.generation;
+    }
+    // A silence that came since the item was taken did not see its engine.
+    if (silenced)
+        kill(-m.engine.pid, SIGKILL);
+    else
+        engine_give(m.engine, utf8_of_cp932(m.item.text));
+    start_spare();
+}
+
+std::vector<int16_t> sound_of(item_in_making& m)
 {
     std::vector<int16_t> samples;
-    switch (item.kind) {
+    switch (m.item.kind) {
     case voice_item::words:
-        if (synthesize(engine, utf8_of_cp932(item.text), samples, engine_running, making_cancelled,
-                       engine_bound_ms) == engine_result::too_slow) {
+        if (m.slot >= 0)
+            engines_at_work[m.slot].store(0);
+        if (engine_end(m.engine, samples, m.written) == engine_result::too_slow) {
             voice_state& v = shared();
             std::lock_guard<std::mutex> hold(v.lock);
             ++v.sentences_skipped;
         }
         if (!samples.empty())
-            add_silence(samples, item.rest_ms);
+            add_silence(samples, m.item.rest_ms);
         break;
     case voice_item::rest:
-        add_silence(samples, item.rest_ms);
+        add_silence(samples, m.item.rest_ms);
         break;
     case voice_item::cue:
-        samples = cue_samples(item.cue_kind);
+        samples = cue_samples(m.item.cue_kind);
         add_silence(samples, rest_after_cue_ms);
         break;
     }
     return samples;
 }
 
+// Waits for the next item's engine to write, or for more work; false when the
+// engine is given up on, having made no sound within the bound.
+bool follow_engine(item_in_making& m)
+{
+    if (m.deadline == no_deadline)
+        m.deadline = monotonic_ns() + int64_t{engine_bound_ms} * 1'000'000;
+    pollfd fds[2] = {{m.engine.output, POLLIN, 0}, {work_event, POLLIN, 0}};
+    if (poll_until(fds, 2, m.deadline) == 0)
+        return false;
+    if (fds[1].revents != 0) {
+        eventfd_t ignored;
+        eventfd_read(work_event, &ignored);
+    }
+    if (fds[0].revents != 0)
+        m.written = !engine_take_output(m.engine);
+    return true;
+}
+
 void work()
 {
     voice_state& v = shared();
+    std::deque<item_in_making> making;
+    int at_once = engines_at_once();
+    start_spare();
     for (;;) {
-        voice_item item;
-        {
-            std::unique_lock<std::mutex> hold(v.lock);
-            v.work.wait(hold, [&] { return v.stopping || !v.items.empty(); });
-            if (v.stopping)
-                return;
-            item = std::move(v.items.front());
-            v.items.pop_front();
-            v.making = true;
-            making_cancelled.store(false);
-        }
-        std::vector<int16_t> samples = sound_of(item);
+        size_t taken = making.size();
         {
             std::lock_guard<std::mutex> hold(v.lock);
-            v.making = false;
-            if (!v.stopping && item.generation == v.generation) {
+            if (v.stopping)
+                break;
+            while (making.size() < static_cast<size_t>(at_once) && !v.items.empty()) {
+                making.emplace_back();
+                making.back().item = std::move(v.items.front());
+                v.items.pop_front();
+            }
+            v.making = !making.empty();
+        }
+        for (size_t i = taken; i < making.size(); ++i)
+            start_making(making[i]);
+        if (making.empty()) {
+            pollfd wake{work_event, POLLIN, 0};
+            poll_until(&wake, 1, no_deadline);
+            eventfd_t ignored;
+            eventfd_read(work_event, &ignored);
+            continue;
+        }
+        item_in_making& next = making.front();
+        if (next.engine.pid >= 0 && !next.written && follow_engine(next) && !next.written)
+            continue;
+        std::vector<int16_t> samples = sound_of(next);
+        {
+            std::lock_guard<std::mutex> hold(v.lock);
+            if (!v.stopping && next.item.generation == v.generation) {
                 if (!samples.empty()) {
                     audio_play_clip(samples.data(), samples.size());
                     ++v.clips_queued;
                 }
-                if (item.kind == voice_item::words)
-                    v.sentence_marks.emplace_back(item.sentence, v.clips_queued);
+                if (next.item.kind == voice_item::words)
+                    v.sentence_marks.emplace_back(next.item.sentence, v.clips_queued);
             }
+            making.pop_front();
+            v.making = !making.empty() || !v.items.empty();
         }
         eventfd_write(voice_event, 1);
     }
+    for (item_in_making& m : making) {
+        if (m.slot >= 0)
+            engines_at_work[m.slot].store(0);
+        std::vector<int16_t> unheard;
+        engine_end(m.engine, unheard, false);
+    }
+    std::vector<int16_t> unheard;
+    engine_end(spare, unheard, false);
 }
 
 // With lock held: how many sentences have been heard to their end.
@@ -185,7 +294,7 @@ void queue_item(voice_item item)
         item.generation = v.generation;
         v.items.push_back(std::move(item));
     }
-    v.work.notify_one();
+    eventfd_write(work_event, 1);
 }
 
 void hand_over_pieces()
@@ -249,6 +358,7 @@ void voice_worker_start(const engine_settings& settings)
 {
     engine = settings;
     voice_event = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    work_event = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     audio_signal_clips_to(voice_event);
 }
 
@@ -297,7 +407,6 @@ void voice_silence()
         v.items.clear();
         v.sentence_marks.clear();
         v.sentences_heard = sentences_shown;
-        making_cancelled.store(true);
         voice_kill_engine();
         audio_clear_clips();
     }
@@ -313,7 +422,7 @@ void voice_shutdown()
         std::lock_guard<std::mutex> hold(v.lock);
         v.stopping = true;
     }
-    v.work.notify_all();
+    eventfd_write(work_event, 1);
     worker->join();
     delete worker;
     worker = nullptr;
@@ -334,7 +443,9 @@ void voice_shutdown()
 
 void voice_kill_engine()
 {
-    pid_t child = engine_running.load();
-    if (child > 0)
-        kill(-child, SIGKILL);
+    for (std::atomic<pid_t>& slot : engines_at_work) {
+        pid_t child = slot.load();
+        if (child > 0)
+            kill(-child, SIGKILL);
+    }
 }

@@ -45,9 +45,7 @@ void try_engine(const engine_settings& settings)
     // it; the host ignores SIGPIPE for the whole run, this is only earlier.
     signal(SIGPIPE, SIG_IGN);
     std::vector<int16_t> samples;
-    std::atomic<pid_t> running{0};
-    std::atomic<bool> cancelled{false};
-    engine_result result = synthesize(settings, trial_words, samples, running, cancelled, engine_bound_ms);
+    engine_result result = synthesize(settings, trial_words, samples, engine_bound_ms);
     if (result == engine_result::sound && !samples.empty())
         return;
     if (result == engine_result::too_slow)
