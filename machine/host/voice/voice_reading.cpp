@@ -111,13 +111,24 @@ int engines_at_once()
     return std::thread::hardware_concurrency() >= 2 ? most_engines_at_work : 1;
 }
 
-// The engine started ahead, for the next sentence (the worker's).
-engine_process spare;
+// Engines started ahead, one for each sentence that may be made next (the
+// worker's): a first piece and the rest of its sentence both find one loaded.
+engine_process spares[most_engines_at_work];
+int spares_kept = 1;
 
-void start_spare()
+void start_spares()
 {
-    if (spare.pid < 0)
-        engine_begin(engine, spare);
+    for (int i = 0; i < spares_kept; ++i)
+        if (spares[i].pid < 0)
+            engine_begin(engine, spares[i]);
+}
+
+engine_process take_spare()
+{
+    for (int i = 0; i < spares_kept; ++i)
+        if (spares[i].pid >= 0)
+            return std::exchange(spares[i], engine_process{});
+    return engine_process{};
 }
 
 int free_slot()
@@ -134,8 +145,7 @@ void start_making(item_in_making& m)
 {
     if (m.item.kind != voice_item::words)
         return;
-    m.engine = spare;
-    spare = engine_process{};
+    m.engine = take_spare();
     if (m.engine.pid < 0 && !engine_begin(engine, m.engine))
         return;
     m.slot = free_slot();
@@ -151,7 +161,6 @@ void start_making(item_in_making& m)
         kill(-m.engine.pid, SIGKILL);
     else
         engine_give(m.engine, utf8_of_cp932(m.item.text));
-    start_spare();
 }
 
 std::vector<int16_t> sound_of(item_in_making& m)
@@ -203,7 +212,8 @@ void work()
     voice_state& v = shared();
     std::deque<item_in_making> making;
     int at_once = engines_at_once();
-    start_spare();
+    spares_kept = at_once;
+    start_spares();
     for (;;) {
         size_t taken = making.size();
         {
@@ -219,6 +229,8 @@ void work()
         }
         for (size_t i = taken; i < making.size(); ++i)
             start_making(making[i]);
+        if (taken < making.size())
+            start_spares();
         if (making.empty()) {
             pollfd wake{work_event, POLLIN, 0};
             poll_until(&wake, 1, no_deadline);
@@ -251,8 +263,10 @@ void work()
         std::vector<int16_t> unheard;
         engine_end(m.engine, unheard, false);
     }
-    std::vector<int16_t> unheard;
-    engine_end(spare, unheard, false);
+    for (engine_process& spare : spares) {
+        std::vector<int16_t> unheard;
+        engine_end(spare, unheard, false);
+    }
 }
 
 // With lock held: how many sentences have been heard to their end.

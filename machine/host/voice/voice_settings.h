@@ -41,14 +41,14 @@ inline constexpr size_t longest_sentence_bytes = 500;
 inline constexpr size_t long_latin_bytes = 150;
 inline constexpr size_t most_latin_bytes = 250;
 
-// The engine makes a sentence's sound in about a tenth of its length with its
-// own silences (some 1 s), and all of it before the first sample. Starting from
-// quiet (the start key, the continue key, a paragraph's cue), a sentence longer
-// than about 14 characters (some 2 s of speech, 0.25 s to make) is said in two:
-// its first piece ends at its first comma or else where a phrase ends, once
-// that piece holds a few characters.
-inline constexpr size_t quick_piece_weight = 28;  // two per Japanese character, three per Latin letter
-inline constexpr size_t first_piece_least_bytes = 8;
+// The engine makes a sentence's sound in about a twelfth of its length with
+// its own silences (some 1 s), and all of it before the first sample. Starting
+// from quiet (the start key, the continue key, a paragraph's cue), a sentence
+// longer than about 11 characters (some 1.5 s of speech, 0.2 s to make) is said
+// in two: its first piece ends at its first comma or else where a phrase ends,
+// once that piece holds a word of three characters (はい、, 他に、, Debian).
+inline constexpr size_t quick_piece_weight = 22;  // two per Japanese character, three per Latin letter
+inline constexpr size_t first_piece_least_bytes = 6;
 // No comma and no phrase end by then: the sentence is left whole.
 inline constexpr size_t quick_start_gives_up_bytes = 120;
 

@@ -156,6 +156,57 @@ phrase_role role_of(const byte* bytes, size_t count, character_kind kind)
     return kind == closing ? noun_like : other;
 }
 
+// Where a particle that follows a word is a phrase's end even though a word in
+// hiragana comes next (ものが|この, Debianは|いい): not after と or で, which
+// begin as many words as they end (として, できる, です), nor where the
+// particle is the start of a word (について, 上がる).
+bool phrase_ends_before_hiragana(unsigned particle, unsigned next)
+{
+    switch (particle) {
+    case 0x82C6:  // と
+    case 0x82C5:  // で
+        return false;
+    case 0x82C9:  // に
+        return next != 0x82C2 && next != 0x82E6 && next != 0x82C6;  // つ よ と
+    case 0x82AA:  // が
+        return !(next >= 0x82E7 && next <= 0x82EB) && next != 0x82C1;  // ら-ろ っ
+    default:
+        return true;
+    }
+}
+
+bool is_hiragana(unsigned code)
+{
+    return code >= 0x829F && code <= 0x82F1;
+}
+
+// Nouns written in hiragana, which a particle follows as it follows a noun.
+bool is_hiragana_noun(unsigned first, unsigned second)
+{
+    static constexpr unsigned nouns[][2] = {
+        {0x82E0, 0x82CC},  // もの
+        {0x82B1, 0x82C6},  // こと
+        {0x82C6, 0x82AB},  // とき
+        {0x82BD, 0x82DF},  // ため
+        {0x82B1, 0x82EB},  // (とこ)ろ
+        {0x82E6, 0x82A4},  // よう
+        {0x82D9, 0x82A4},  // ほう
+        {0x82B1, 0x82EA},  // これ
+        {0x82BB, 0x82EA},  // それ
+        {0x82A0, 0x82EA},  // あれ
+        {0x82C7, 0x82EA},  // どれ
+    };
+    for (const auto& noun : nouns)
+        if (noun[0] == first && noun[1] == second)
+            return true;
+    return false;
+}
+
+bool is_round_opening(unsigned code)
+{
+    return code == '(' || code == 0x8169;  // ( （
+}
+
 constexpr int deepest_brackets = 8;
 
 void start_afresh(voice_splitter& s)
@@ -328,9 +379,18 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
     s.line_end_after_latin = false;
 
     phrase_role role = role_of(bytes, count, kind);
-    bool word_begins = (role == noun_like && kind != closing) || kind == opening;
-    if (s.has_words && word_begins && s.previous_role == particle)
+    unsigned code = count == 2 ? static_cast<unsigned>(bytes[0]) << 8 | bytes[1] : bytes[0];
+    bool word_begins = (role == noun_like && kind != closing) || kind == opening
+        || (s.particle_after_word && role == other && is_hiragana(code)
+            && phrase_ends_before_hiragana(s.last_character, code));
+    // An aside in round brackets after a word is set apart as a reader sets it.
+    if (s.has_words && ((word_begins && s.previous_role == particle)
+                        || (is_round_opening(code) && s.previous_role == noun_like)))
         s.phrase_end = s.sentence.size();
+    s.particle_after_word = role == particle
+        && (s.previous_role == noun_like || is_hiragana_noun(s.character_before, s.last_character));
+    s.character_before = s.last_character;
+    s.last_character = code;
     s.previous_role = role;
 
     s.sentence.append(reinterpret_cast<const char*>(bytes), count);

@@ -63,6 +63,10 @@ struct voice_splitter {
     size_t phrase_end = 0;
     // What the last character of sentence is to a phrase (voice_text.cpp).
     int previous_role = 0;
+    bool particle_after_word = false;  // it is a particle after a word, where a phrase may end
+    // The last two characters with words (a pair's two bytes as one number).
+    unsigned last_character = 0;
+    unsigned character_before = 0;
     bool last_latin_word = false;       // that character is an ASCII letter or digit
     bool line_end_after_latin = false;  // a line end came right after it, in a line shorter than the widest
     size_t line_columns = 0;    // columns of the line so far
