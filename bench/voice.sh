@@ -5,12 +5,13 @@
 # pieces, the longest silence inside a sentence, start key to first sound, and
 # Escape mid-sentence to silence and to the end of the run.
 #
-# Then the closed terminal, Ctrl-C, SIGTERM and SIGHUP mid-sentence to the end of
-# the run. The continue key and the other ways out are measured in a quarter as
-# many runs (the continue key's each a minute long).
+# Then the time a loaded engine takes to make the first piece from quiet of each
+# of 120 paragraphs, and the closed terminal, Ctrl-C, SIGTERM and SIGHUP
+# mid-sentence to the end of the run. The continue key and the other ways out
+# are measured in a quarter as many runs (the continue key's each a minute long).
 #
-#   bench/voice.sh [path/to/velkorn] [seconds of text] [runs] [text in code page 932] [continue | ends]
-# (continue, ends: that measurement alone, in as many runs as given)
+#   bench/voice.sh [path/to/velkorn] [seconds of text] [runs] [text in code page 932] [continue | ends | first]
+# (continue, ends, first: that measurement alone, in as many runs or paragraphs as given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 velkorn=$(realpath "${1:-build/velkorn}")

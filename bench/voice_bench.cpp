@@ -8,7 +8,9 @@
 //   the rest it means to make), and the longest silence inside a sentence;
 // - the time from the start key to the first sound, over several runs that each
 //   begin at another paragraph (aim: under 0.3 s), and in each of them, Escape
-//   pressed mid-sentence: to silence, and to the end of the run (aim: 100 ms).
+//   pressed mid-sentence: to silence, and to the end of the run (aim: 100 ms);
+// - the time a loaded engine takes to make the first piece from quiet of each of
+//   many paragraphs, which is most of the wait for the first sound.
 //
 // The program's sound is captured through ALSA's file plugin as it is played
 // (see tests/host/voice_session.h). The bench makes each piece's sound the way
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +31,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "machine/common/sjis.h"
+#include "machine/host/system/monotonic.h"
 #include "machine/host/voice/voice_engine.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_text.h"
@@ -195,20 +200,31 @@ double worst(const std::vector<double>& v)
 std::string recording_engine(const voice_session& s)
 {
     std::string path = s.file("engine.sh");
-    // The engine starts at once, as the program starts it ahead of its line.
-    std::ofstream(path) << "#!/bin/sh\ntee -a '" << s.file("heard.txt") << "' | exec " << debian_engine
-                        << " \"$@\"\n";
+    // The engine starts at once, as the program starts it ahead of its line,
+    // and has the line before it is written down. Engines work side by side, so
+    // each line is stamped with the moment it came.
+    std::ofstream(path) << "#!/bin/sh\n{ IFS= read -r line; printf '%s\\n' \"$line\"; exec >&-; "
+                        << "printf '%s %s\\n' \"$(date +%s%N)\" \"$line\" >> '" << s.file("heard.txt") << "'; } | exec "
+                        << debian_engine << " \"$@\"\n";
     chmod(path.c_str(), 0755);
     return path;
 }
 
-size_t lines_in(const std::string& path)
+// The lines the engine was given, in the order they were given.
+std::vector<std::string> lines_given(const voice_session& s)
 {
-    std::ifstream in(path);
-    size_t n = 0;
-    for (std::string line; std::getline(in, line);)
-        ++n;
-    return n;
+    std::ifstream in(s.file("heard.txt"));
+    std::vector<std::pair<std::string, std::string>> stamped;
+    for (std::string line; std::getline(in, line);) {
+        size_t blank = line.find(' ');
+        if (blank != std::string::npos)
+            stamped.emplace_back(line.substr(0, blank), line.substr(blank + 1));
+    }
+    std::stable_sort(stamped.begin(), stamped.end());
+    std::vector<std::string> lines;
+    for (auto& [when, line] : stamped)
+        lines.push_back(line);
+    return lines;
 }
 
 // The start key, and the first sound after it; -1 when none came in time.
@@ -246,7 +262,7 @@ int measure_reading(const std::vector<std::string>& paragraphs, size_t first, co
         std::fprintf(stderr, "the start prompt never came\n");
         return 1;
     }
-    size_t before_key = lines_in(session.file("heard.txt"));  // the trial and the notice
+    size_t before_key = lines_given(session).size();  // the trial and the notice
     double key = session.now();
     session.type("\r");
     double first_sound = first_sound_after(session, key, 10);
@@ -254,7 +270,7 @@ int measure_reading(const std::vector<std::string>& paragraphs, size_t first, co
         std::fprintf(stderr, "the program did not end after the text\n");
         return 1;
     }
-    size_t pieces = lines_in(session.file("heard.txt")) - before_key;
+    size_t pieces = lines_given(session).size() - before_key;
     std::vector<int16_t> sound = session.samples();
 
     std::vector<double> dead_air_ms;
@@ -319,11 +335,9 @@ int measure_reading(const std::vector<std::string>& paragraphs, size_t first, co
                 static_cast<double>(pieces) / static_cast<double>(sentences), pieces, sentences);
     {
         // Where the pieces were cut: each line the engine was given.
-        std::ifstream given(session.file("heard.txt"));
-        size_t n = 0;
-        for (std::string line; std::getline(given, line); ++n)
-            if (n >= before_key)
-                std::printf("    | %s\n", line.c_str());
+        std::vector<std::string> given = lines_given(session);
+        for (size_t n = before_key; n < given.size(); ++n)
+            std::printf("    | %s\n", given[n].c_str());
     }
     std::printf("dead air between pieces: median %.1f ms, worst %.1f ms (aim: under 100 ms)\n", median(dead_air_ms),
                 worst(dead_air_ms));
@@ -360,10 +374,9 @@ int measure_keys(const std::vector<std::string>& paragraphs, size_t first, int r
             return 1;
         }
         first_sound_ms.push_back(1000.0 * (heard - key));
-        std::ifstream given(session.file("heard.txt"));
-        std::string first_piece;
-        for (int line = 0; line < 3; ++line)
-            std::getline(given, first_piece);  // after the trial and the notice
+        std::vector<std::string> given = lines_given(session);
+        // After the trial and the notice.
+        std::string first_piece = given.size() > 2 ? given[2] : "";
         std::printf("  run %d: %.0f ms to the first sound of \"%s\"\n", i + 1, first_sound_ms.back(),
                     first_piece.c_str());
         voice_session::pause(when(random));
@@ -388,6 +401,47 @@ int measure_keys(const std::vector<std::string>& paragraphs, size_t first, int r
     return 0;
 }
 
+
+// The first piece from quiet of each paragraph, as the start key would begin
+// there: the time a loaded engine takes to make it, the most of the wait for
+// the first sound, over many more paragraphs than the runs of the program.
+int measure_first_pieces(const std::vector<std::string>& paragraphs, size_t first, const engine_settings& engine,
+                         size_t count)
+{
+    std::vector<std::pair<double, std::string>> made;
+    for (size_t i = first; i < paragraphs.size() && made.size() < count; ++i) {
+        std::vector<voice_piece> pieces = pieces_of(wrapped({paragraphs[i]}), true);
+        if (pieces.empty() || pieces[0].paragraph_pause)
+            continue;
+        engine_process loaded;
+        if (!engine_begin(engine, loaded)) {
+            std::fprintf(stderr, "the engine could not be started\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its dictionary and voice loaded
+        int64_t given = monotonic_ns();
+        engine_give(loaded, utf8_of_cp932(pieces[0].text));
+        pollfd from{loaded.output, POLLIN, 0};
+        while (engine_take_output(loaded))
+            poll_until(&from, 1, no_deadline);
+        double ms = static_cast<double>(monotonic_ns() - given) / 1e6;
+        std::vector<int16_t> samples;
+        engine_end(loaded, samples, true);
+        made.emplace_back(ms, utf8_of_cp932(pieces[0].text));
+    }
+    if (made.empty())
+        return 0;
+    std::sort(made.begin(), made.end());
+    std::vector<double> ms;
+    for (const auto& m : made)
+        ms.push_back(m.first);
+    std::printf("first piece from quiet of %zu paragraphs, made by a loaded engine: median %.0f ms, 90th percentile "
+                "%.0f ms, worst %.0f ms; the slowest:\n",
+                ms.size(), median(ms), ms[ms.size() * 9 / 10], ms.back());
+    for (size_t i = made.size() > 5 ? made.size() - 5 : 0; i < made.size(); ++i)
+        std::printf("    %4.0f ms  %s\n", made[i].first, made[i].second.c_str());
+    return 0;
+}
 
 // The continue key: a run of one minute fed through a FIFO; once the minute
 // has passed while the voice is quiet, the next line end stops at the continue
@@ -515,8 +569,11 @@ int main(int argc, char** argv)
         return measure_continue(paragraphs, first, runs);
     if (argc > 4 && std::string(argv[4]) == "ends")
         return measure_ends(paragraphs, first, runs);
+    if (argc > 4 && std::string(argv[4]) == "first")
+        return measure_first_pieces(paragraphs, first, engine, static_cast<size_t>(runs));
     int status = measure_reading(paragraphs, first, engine, target);
     status |= measure_keys(paragraphs, first, runs);
+    status |= measure_first_pieces(paragraphs, first, engine, 120);
     status |= measure_ends(paragraphs, first, std::max(1, runs / 4));
     return measure_continue(paragraphs, first, std::max(1, runs / 4)) | status;
 }

@@ -1,5 +1,6 @@
 #include "machine/host/system/processes.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
@@ -10,27 +11,30 @@ extern char** environ;
 
 namespace {
 
-// The engine's making of one sentence and a command run at a time: a few slots
-// are plenty, and a fixed table is safe to read from a signal handler.
+// The engines at work and started ahead (started by the voice's worker) and a
+// command run (by the program's thread): a few slots are plenty, and a fixed
+// table of lock-free atomics is safe to share and to read from a signal handler.
 constexpr int most_children = 8;
-volatile sig_atomic_t children[most_children];
+std::atomic<pid_t> children[most_children];
+static_assert(std::atomic<pid_t>::is_always_lock_free, "end_children runs in signal handlers");
 
 void remember(pid_t child)
 {
-    for (auto& slot : children)
-        if (slot == 0) {
-            slot = child;
+    for (auto& slot : children) {
+        pid_t free = 0;
+        if (slot.compare_exchange_strong(free, child))
             return;
-        }
+    }
 }
 
 }  // namespace
 
 void child_reaped(pid_t child)
 {
-    for (auto& slot : children)
-        if (slot == child)
-            slot = 0;
+    for (auto& slot : children) {
+        pid_t reaped = child;
+        slot.compare_exchange_strong(reaped, 0);
+    }
 }
 
 pid_t start_child(const char* path, char* const arguments[], const posix_spawn_file_actions_t* actions)
@@ -68,7 +72,9 @@ void end_child(pid_t child)
 
 void end_children()
 {
-    for (auto& slot : children)
-        if (slot != 0)
-            kill(-static_cast<pid_t>(slot), SIGKILL);
+    for (auto& slot : children) {
+        pid_t child = slot.load();
+        if (child != 0)
+            kill(-child, SIGKILL);
+    }
 }

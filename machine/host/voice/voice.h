@@ -55,6 +55,6 @@ void voice_silence();
 // For the ways out: silences the voice and ends the worker; safe to call more
 // than once.
 void voice_shutdown();
-// Async-signal-safe: ends the engine's process at once (the audio itself is
+// Async-signal-safe: ends the engines making sound at once (the audio itself is
 // silenced by audio_silence_now).
 void voice_kill_engine();

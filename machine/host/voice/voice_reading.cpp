@@ -139,8 +139,8 @@ int free_slot()
     return -1;
 }
 
-// Sets the engine of a sentence to work, on the engine started ahead when
-// there is one; another is then started ahead for the next.
+// Sets the engine of a sentence to work, on an engine started ahead when there
+// is one.
 void start_making(item_in_making& m)
 {
     if (m.item.kind != voice_item::words)
