@@ -200,30 +200,39 @@ double worst(const std::vector<double>& v)
 std::string recording_engine(const voice_session& s)
 {
     std::string path = s.file("engine.sh");
-    // The engine starts at once, as the program starts it ahead of its line,
-    // and has the line before it is written down. Engines work side by side, so
-    // each line is stamped with the moment it came.
-    std::ofstream(path) << "#!/bin/sh\n{ IFS= read -r line; printf '%s\\n' \"$line\"; exec >&-; "
-                        << "printf '%s %s\\n' \"$(date +%s%N)\" \"$line\" >> '" << s.file("heard.txt") << "'; } | exec "
-                        << debian_engine << " \"$@\"\n";
+    // The engine starts at once, as the program starts it ahead of its line.
+    std::ofstream(path) << "#!/bin/sh\ntee -a '" << s.file("heard.txt") << "' | exec " << debian_engine
+                        << " \"$@\"\n";
     chmod(path.c_str(), 0755);
     return path;
 }
 
-// The lines the engine was given, in the order they were given.
-std::vector<std::string> lines_given(const voice_session& s)
+std::string without_blanks(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n')
+            out.push_back(c);
+    return out;
+}
+
+// The lines the engine was given. Engines work side by side, so the file may
+// have two in either order: those after the first `after` (the trial and the
+// notice) are put in the order of the paragraphs they come from.
+std::vector<std::string> lines_given(const voice_session& s, size_t after = 0,
+                                     const std::vector<std::string>& paragraphs = {})
 {
     std::ifstream in(s.file("heard.txt"));
-    std::vector<std::pair<std::string, std::string>> stamped;
-    for (std::string line; std::getline(in, line);) {
-        size_t blank = line.find(' ');
-        if (blank != std::string::npos)
-            stamped.emplace_back(line.substr(0, blank), line.substr(blank + 1));
-    }
-    std::stable_sort(stamped.begin(), stamped.end());
     std::vector<std::string> lines;
-    for (auto& [when, line] : stamped)
+    for (std::string line; std::getline(in, line);)
         lines.push_back(line);
+    std::string text;
+    for (const std::string& p : paragraphs)
+        text += without_blanks(utf8_of_cp932(p));
+    auto place = [&](const std::string& line) { return text.find(without_blanks(line)); };
+    if (lines.size() > after)
+        std::stable_sort(lines.begin() + static_cast<long>(after), lines.end(),
+                         [&](const std::string& a, const std::string& b) { return place(a) < place(b); });
     return lines;
 }
 
@@ -335,7 +344,7 @@ int measure_reading(const std::vector<std::string>& paragraphs, size_t first, co
                 static_cast<double>(pieces) / static_cast<double>(sentences), pieces, sentences);
     {
         // Where the pieces were cut: each line the engine was given.
-        std::vector<std::string> given = lines_given(session);
+        std::vector<std::string> given = lines_given(session, before_key, chosen);
         for (size_t n = before_key; n < given.size(); ++n)
             std::printf("    | %s\n", given[n].c_str());
     }
@@ -374,7 +383,7 @@ int measure_keys(const std::vector<std::string>& paragraphs, size_t first, int r
             return 1;
         }
         first_sound_ms.push_back(1000.0 * (heard - key));
-        std::vector<std::string> given = lines_given(session);
+        std::vector<std::string> given = lines_given(session, 2, chosen);
         // After the trial and the notice.
         std::string first_piece = given.size() > 2 ? given[2] : "";
         std::printf("  run %d: %.0f ms to the first sound of \"%s\"\n", i + 1, first_sound_ms.back(),

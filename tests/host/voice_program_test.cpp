@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <set>
 #include <sstream>
 
 #include "machine/host/voice/voice_cues.h"
@@ -169,7 +172,63 @@ TEST_F(voice_program, the_engine_is_given_whole_sentences_and_each_paragraph_end
         "空行の後の段落です。",
         "字下げが深い段落です。",
     };
-    EXPECT_EQ(lines_of(read_whole_file(session.file("heard.txt"))), expected);
+    // Engines work side by side, so their lines may reach the file in either
+    // order; the order heard is the next test's.
+    std::vector<std::string> given = lines_of(read_whole_file(session.file("heard.txt")));
+    std::sort(given.begin(), given.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(given, expected);
+}
+
+// The engine for the next sentence is started before it is shown, and none, at
+// work or waiting, outlives the run.
+TEST_F(voice_program, engines_wait_loaded_for_the_next_sentence_and_none_outlives_the_run)
+{
+    std::string log = session.file("engines.txt");
+    std::string engine = session.file("engine.sh");
+    std::ofstream(engine) << "#!/bin/sh\necho \"started $$\" >> '" << log << "'\nIFS= read -r line || exit 0\n"
+                          << "echo \"given $$ $line\" >> '" << log << "'\n"
+                          << "printf '%s\\n' \"$line\" | exec /usr/bin/open_jtalk \"$@\"\n";
+    chmod(engine.c_str(), 0755);
+    std::ofstream(session.file("text.txt")) << cp932_of("花が咲いた。\n");
+    ASSERT_TRUE(start({"15", "text.txt"}, {"VELKORN_JTALK=" + engine}));
+    session.pause(1.5);  // the notice heard
+    std::set<std::string> waiting;
+    for (const std::string& line : lines_of(read_whole_file(log))) {
+        std::istringstream words(line);
+        std::string what, pid;
+        words >> what >> pid;
+        if (what == "started")
+            waiting.insert(pid);
+        else
+            waiting.erase(pid);
+    }
+    ASSERT_FALSE(waiting.empty()) << read_whole_file(log);
+    session.type("\r");
+    ASSERT_EQ(session.wait_exit(30), 1);
+    std::set<std::string> started;
+    std::string first_given;
+    for (const std::string& line : lines_of(read_whole_file(log))) {
+        std::istringstream words(line);
+        std::string what, pid, text;
+        words >> what >> pid >> text;
+        if (what == "started")
+            started.insert(pid);
+        else if (text == "花が咲いた。")
+            first_given = pid;
+    }
+    EXPECT_EQ(waiting.count(first_given), 1u) << "the text went to an engine started after the key:\n"
+                                               << read_whole_file(log);
+    // An engine's parent ended: it is gone once the system has reaped it.
+    for (const std::string& pid : started) {
+        bool gone = false;
+        for (int i = 0; i < 200 && !gone; ++i) {
+            gone = kill(std::stoi(pid), 0) != 0;
+            if (!gone)
+                session.pause(0.01);
+        }
+        EXPECT_TRUE(gone) << "engine " << pid << " outlived the run";
+    }
 }
 
 TEST_F(voice_program, escape_while_reading_ends_the_run_at_once_and_shows_nothing_more)

@@ -10,6 +10,7 @@
 // played, and on the keys.
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -104,11 +105,16 @@ struct item_in_making {
     bool written = false;            // the engine has written all it will
 };
 
-// How many sentences are made at once: two where there is a core for each, so
-// that a short first piece is followed at once by the rest of its sentence.
+// How many sentences are made at once: two where the program may run on a core
+// for each (taskset may leave it one of many), so that a short first piece is
+// followed at once by the rest of its sentence.
 int engines_at_once()
 {
-    return std::thread::hardware_concurrency() >= 2 ? most_engines_at_work : 1;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return 1;
+    return CPU_COUNT(&cores) >= 2 ? most_engines_at_work : 1;
 }
 
 // Engines started ahead, one for each sentence that may be made next (the

@@ -157,15 +157,17 @@ phrase_role role_of(const byte* bytes, size_t count, character_kind kind)
 }
 
 // Where a particle that follows a word is a phrase's end even though a word in
-// hiragana comes next (ものが|この, Debianは|いい): not after と or で, which
-// begin as many words as they end (として, できる, です), nor where the
-// particle is the start of a word (について, 上がる).
+// hiragana comes next (ものが|この, Debianは|いい): not after と, which begins
+// as many words as it ends (として, という), nor where the particle is the
+// start of a word or a part of one (について, 上がる, です, できる).
 bool phrase_ends_before_hiragana(unsigned particle, unsigned next)
 {
     switch (particle) {
     case 0x82C6:  // と
-    case 0x82C5:  // で
         return false;
+    case 0x82C5:  // で, but not です でし でき である でない でる
+        return next != 0x82B7 && next != 0x82B5 && next != 0x82AB && next != 0x82A0 && next != 0x82C8
+            && next != 0x82E9;
     case 0x82C9:  // に
         return next != 0x82C2 && next != 0x82E6 && next != 0x82C6;  // つ よ と
     case 0x82AA:  // が
@@ -205,6 +207,11 @@ bool is_hiragana_noun(unsigned first, unsigned second)
 bool is_round_opening(unsigned code)
 {
     return code == '(' || code == 0x8169;  // ( （
+}
+
+bool is_colon(unsigned code)
+{
+    return code == ':' || code == 0x8146;  // : ：
 }
 
 constexpr int deepest_brackets = 8;
@@ -383,9 +390,11 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
     bool word_begins = (role == noun_like && kind != closing) || kind == opening
         || (s.particle_after_word && role == other && is_hiragana(code)
             && phrase_ends_before_hiragana(s.last_character, code));
-    // An aside in round brackets after a word is set apart as a reader sets it.
+    // An aside in round brackets after a word is set apart as a reader sets it,
+    // and so is what a colon introduces (重要なら:安定版; not https:// or 10:30).
     if (s.has_words && ((word_begins && s.previous_role == particle)
-                        || (is_round_opening(code) && s.previous_role == noun_like)))
+                        || (is_round_opening(code) && s.previous_role == noun_like)
+                        || (is_colon(s.last_character) && this_script == script::japanese)))
         s.phrase_end = s.sentence.size();
     s.particle_after_word = role == particle
         && (s.previous_role == noun_like || is_hiragana_noun(s.character_before, s.last_character));
