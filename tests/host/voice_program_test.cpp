@@ -286,6 +286,22 @@ TEST_F(voice_program, an_engine_that_hangs_on_a_sentence_is_ended_and_the_run_go
     EXPECT_EQ(shown.find(notice, at + 1), std::string::npos);
 }
 
+TEST_F(voice_program, an_engine_that_does_not_end_after_its_sound_is_ended_and_its_sound_kept)
+{
+    // A wrapper that hangs once the engine has written all its sound.
+    std::string engine = session.file("engine.sh");
+    std::ofstream(engine) << "#!/bin/sh\n/usr/bin/open_jtalk \"$@\"\nexec >&-\nexec sleep 1000\n";
+    chmod(engine.c_str(), 0755);
+    std::ofstream(session.file("text.txt")) << cp932_of("一つ目の文。二つ目の文。\n");
+    ASSERT_TRUE(start({"15", "text.txt"}, {"VELKORN_JTALK=" + engine}));
+    session.pause(2);
+    double key = session.now();
+    session.type("\r");
+    ASSERT_EQ(session.wait_exit(40), 1);
+    EXPECT_EQ(spans_after(session.sounds(), key).size(), 2u) << "heard:" << listed(session.sounds());
+    EXPECT_EQ(session.shown().find("gave no sound"), std::string::npos);
+}
+
 struct cue_case {
     const char* option;  // as typed in a UTF-8 terminal
     paragraph_cue cue;

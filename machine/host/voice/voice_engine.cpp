@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,11 @@ extern char** environ;
 namespace {
 
 constexpr int output_rate = 48000;
+// An engine ends as soon as it has written its sound; one that has not within
+// this is taken to hang.
+constexpr int64_t engine_exit_bound_ns = 1'000'000'000;
+// Where the kernel gives no descriptor for a process's end, how often it is looked at.
+constexpr int64_t engine_look_ns = 5'000'000;
 
 uint32_t little_endian(const std::string& bytes, size_t at, int count)
 {
@@ -76,6 +82,34 @@ void write_text(int fd, const std::string& text)
         p += n;
         left -= static_cast<size_t>(n);
     }
+}
+
+// Waits until the engine has ended or the deadline has passed; whether it has
+// ended, its status then in status. Worker threads leave the signals to the
+// program's thread, so this waits on the process alone.
+bool ended_by(pid_t engine, int& status, int64_t deadline)
+{
+    int ends = static_cast<int>(syscall(SYS_pidfd_open, engine, 0));
+    bool ended = false;
+    for (;;) {
+        pid_t done = waitpid(engine, &status, WNOHANG);
+        if (done == engine || (done < 0 && errno != EINTR)) {
+            ended = true;
+            break;
+        }
+        int64_t now = monotonic_ns();
+        if (now >= deadline)
+            break;
+        if (ends >= 0) {
+            pollfd end{ends, POLLIN, 0};
+            poll_until(&end, 1, deadline);
+        } else {
+            poll_until(nullptr, 0, std::min(deadline, now + engine_look_ns));
+        }
+    }
+    if (ends >= 0)
+        close(ends);
+    return ended;
 }
 
 pid_t start_engine(const engine_settings& settings, int input, int output)
@@ -160,7 +194,12 @@ engine_result engine_end(engine_process& engine, std::vector<int16_t>& samples, 
     if (!in_time)
         kill(engine.pid, SIGKILL);
     int status = 0;
-    while (waitpid(engine.pid, &status, 0) < 0 && errno == EINTR) {
+    // One that has written all its sound and does not end (a wrapper that
+    // hangs after it) is ended, and its sound kept.
+    bool ended = ended_by(engine.pid, status, in_time ? monotonic_ns() + engine_exit_bound_ns : no_deadline);
+    if (!ended) {
+        kill(engine.pid, SIGKILL);
+        ended_by(engine.pid, status, no_deadline);
     }
     // A wrapper's own children go with it.
     kill(-engine.pid, SIGKILL);
@@ -170,9 +209,9 @@ engine_result engine_end(engine_process& engine, std::vector<int16_t>& samples, 
     if (!in_time)
         return engine_result::too_slow;
     std::vector<int16_t> all;
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+    if (ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         return engine_result::sound;  // silenced
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !wav_samples(wav, all))
+    if ((ended && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) || !wav_samples(wav, all))
         return engine_result::failed;
     samples = trimmed_to_words(all);
     return engine_result::sound;
