@@ -159,17 +159,22 @@ phrase_role role_of(const byte* bytes, size_t count, character_kind kind)
 // Where a particle that follows a word is a phrase's end even though a word in
 // hiragana comes next (ものが|この, Debianは|いい): not after と, which begins
 // as many words as it ends (として, という), nor where the particle is the
-// start of a word or a part of one (について, 上がる, です, できる).
+// start of a word or a part of one (について, において, 上がる, です, できる,
+// もし), nor before の (への, での).
 bool phrase_ends_before_hiragana(unsigned particle, unsigned next)
 {
+    if (next == 0x82CC)  // の
+        return false;
     switch (particle) {
     case 0x82C6:  // と
         return false;
     case 0x82C5:  // で, but not です でし でき である でない でる
         return next != 0x82B7 && next != 0x82B5 && next != 0x82AB && next != 0x82A0 && next != 0x82C8
             && next != 0x82E9;
-    case 0x82C9:  // に
-        return next != 0x82C2 && next != 0x82E6 && next != 0x82C6;  // つ よ と
+    case 0x82C9:  // に, but not につ によ にと にお
+        return next != 0x82C2 && next != 0x82E6 && next != 0x82C6 && next != 0x82A8;
+    case 0x82E0:  // も, but not もし
+        return next != 0x82B5;
     case 0x82AA:  // が
         return !(next >= 0x82E7 && next <= 0x82EB) && next != 0x82C1;  // ら-ろ っ
     default:
