@@ -27,15 +27,6 @@ namespace {
     std::abort();
 }
 
-std::vector<byte> as_is(const byte* data, size_t length)
-{
-    std::vector<byte> out;
-    for (size_t i = 0; i < length && data[i] != 0x1A; ++i)
-        if (data[i] != 0x0D)
-            out.push_back(data[i]);
-    return out;
-}
-
 bool well_formed_cp932(const std::vector<byte>& text)
 {
     for (size_t i = 0; i < text.size(); ++i) {
@@ -101,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (read_byte(file) != -1)
         fault();
     close_text(file);
-    if (read != as_is(content, length) && !well_formed_cp932(read))
+    if (read != bytes_as_read<byte>(content, length) && !well_formed_cp932(read))
         fault();
     return 0;
 }

@@ -23,15 +23,6 @@ constexpr size_t max_files = 3;
     std::abort();
 }
 
-std::vector<int> expected_bytes(const byte* data, size_t length)
-{
-    std::vector<int> out;
-    for (size_t i = 0; i < length && data[i] != 0x1A; ++i)
-        if (data[i] != 0x0D)
-            out.push_back(data[i]);
-    return out;
-}
-
 struct open_file {
     text_file* file;
     int fd;
@@ -69,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         text_file* file = text_file_from_fd(fd);
         if (file == nullptr)
             fault();
-        files.push_back(open_file{file, fd, expected_bytes(content + start, end - start), 0, false});
+        files.push_back(open_file{file, fd, bytes_as_read<int>(content + start, end - start), 0, false});
         start = end;
     }
 

@@ -85,6 +85,14 @@ shown_bytes one_byte_in_text_mode(byte b)
     return {reinterpret_cast<const byte*>(text_mode.data()), text_mode.size()};
 }
 
+// What a print call shows, in text mode: its one byte, or its formatted text.
+shown_bytes printed_in_text_mode(const char* format, va_list values)
+{
+    if (is_one_byte(format))
+        return one_byte_in_text_mode(static_cast<byte>(va_arg(values, int)));
+    return formatted_in_text_mode(format, values);
+}
+
 void mirror(console_channel channel, int fd, const byte* data, size_t length)
 {
     view_use_fd(fd);
@@ -161,8 +169,7 @@ void error_print(const char* format, ...)
 {
     va_list values;
     va_start(values, format);
-    shown_bytes bytes = is_one_byte(format) ? one_byte_in_text_mode(static_cast<byte>(va_arg(values, int)))
-                                            : formatted_in_text_mode(format, values);
+    shown_bytes bytes = printed_in_text_mode(format, values);
     va_end(values);
     show_on_error_stream(bytes);
 }
@@ -184,8 +191,7 @@ void output_print(const char* format, ...)
 {
     va_list values;
     va_start(values, format);
-    shown_bytes bytes = is_one_byte(format) ? one_byte_in_text_mode(static_cast<byte>(va_arg(values, int)))
-                                            : formatted_in_text_mode(format, values);
+    shown_bytes bytes = printed_in_text_mode(format, values);
     va_end(values);
     // Only what reaches the console is read aloud: a redirected stream is not
     // shown, and the synthesizer heard nothing but the console.
