@@ -266,40 +266,46 @@ TEST_F(voice_program, escape_while_reading_ends_the_run_at_once_and_shows_nothin
     EXPECT_EQ(shown.substr(shown.size() - restore_sequence.size()), restore_sequence);
 }
 
-TEST_F(voice_program, an_engine_that_hangs_on_a_sentence_is_ended_and_the_run_goes_on)
-{
-    // Sleeping in its place, as an engine stuck on a sentence would.
-    std::string engine = recording_engine(session, "case \"$line\" in *眠*) exec sleep 1000;; esac\n");
-    std::ofstream(session.file("text.txt")) << cp932_of("一つ目の文。眠りこむ文。三つ目の文。\n");
-    ASSERT_TRUE(start({"15", "text.txt"}, {"VELKORN_JTALK=" + engine}));
-    session.pause(1);
-    double key = session.now();
-    session.type("\r");
-    ASSERT_EQ(session.wait_exit(40), 1);
-    EXPECT_EQ(spans_after(session.sounds(), key).size(), 2u) << "heard:" << listed(session.sounds());
-    std::string notice = "the speech engine gave no sound within 10 s for 1 sentence, which was skipped.";
-    EXPECT_GT(session.when_shown(notice, 5), 0);  // the last bytes may still be on their way
-    session.pause(0.2);
-    std::string shown = session.shown();
-    size_t at = shown.find(notice);
-    EXPECT_NE(at, std::string::npos) << shown;
-    EXPECT_EQ(shown.find(notice, at + 1), std::string::npos);
-}
+struct hanging_engine_case {
+    const char* what;
+    const char* instead;  // the wrapper's shell lines in place of the engine's reading
+    const char* text;
+    bool skipped;         // the sentence it hangs on is skipped, and said so after the run
+};
 
-TEST_F(voice_program, an_engine_that_does_not_end_after_its_sound_is_ended_and_its_sound_kept)
+TEST_F(voice_program, an_engine_that_hangs_is_ended_and_the_run_goes_on)
 {
-    // A wrapper that hangs once the engine has written all its sound.
-    std::string engine = session.file("engine.sh");
-    std::ofstream(engine) << "#!/bin/sh\n/usr/bin/open_jtalk \"$@\"\nexec >&-\nexec sleep 1000\n";
-    chmod(engine.c_str(), 0755);
-    std::ofstream(session.file("text.txt")) << cp932_of("一つ目の文。二つ目の文。\n");
-    ASSERT_TRUE(start({"15", "text.txt"}, {"VELKORN_JTALK=" + engine}));
-    session.pause(2);
-    double key = session.now();
-    session.type("\r");
-    ASSERT_EQ(session.wait_exit(40), 1);
-    EXPECT_EQ(spans_after(session.sounds(), key).size(), 2u) << "heard:" << listed(session.sounds());
-    EXPECT_EQ(session.shown().find("gave no sound"), std::string::npos);
+    const hanging_engine_case cases[] = {
+        // Sleeping in its place, as an engine stuck on a sentence would.
+        {"on a sentence", "case \"$line\" in *眠*) exec sleep 1000;; esac\n", "一つ目の文。眠りこむ文。三つ目の文。\n", true},
+        // Its sound is whole: it is kept.
+        {"once it has written all its sound",
+         "printf '%s\\n' \"$line\" | /usr/bin/open_jtalk \"$@\"\nexec >&-\nexec sleep 1000\n",
+         "一つ目の文。二つ目の文。\n", false},
+    };
+    const std::string notice = "the speech engine gave no sound within 10 s for 1 sentence, which was skipped.";
+    for (const hanging_engine_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        voice_session s;
+        std::ofstream(s.file("text.txt")) << cp932_of(c.text);
+        s.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(s, c.instead)});
+        ASSERT_GT(s.when_shown(start_prompt, 30), 0);
+        s.pause(1);
+        double key = s.now();
+        s.type("\r");
+        ASSERT_EQ(s.wait_exit(40), 1);
+        EXPECT_EQ(spans_after(s.sounds(), key).size(), 2u) << "heard:" << listed(s.sounds());
+        if (c.skipped) {
+            EXPECT_GT(s.when_shown(notice, 5), 0);  // the last bytes may still be on their way
+        }
+        s.pause(0.2);
+        std::string shown = s.shown();
+        size_t at = shown.find(notice);
+        EXPECT_EQ(at != std::string::npos, c.skipped) << shown;
+        if (at != std::string::npos) {
+            EXPECT_EQ(shown.find(notice, at + 1), std::string::npos);
+        }
+    }
 }
 
 struct cue_case {
