@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,28 +25,12 @@ namespace {
 // The longest line MS-DOS takes into a command tail after "/c ".
 constexpr size_t longest_line = 123;
 
-// Where the kernel gives no descriptor for a child's end, how often it is looked at.
-constexpr int64_t child_look_ns = 5'000'000;
-
 // Waits in the one wait until the child has ended; its exit code, or -1 when it
 // did not exit by itself. What it started in its group ends with it.
 int wait_for_child(pid_t child)
 {
-    int ends = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     int status = 0;
-    for (;;) {
-        pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child || (done < 0 && errno != EINTR))
-            break;
-        if (ends >= 0) {
-            pollfd end{ends, POLLIN, 0};
-            wait_for(&end, 1, no_deadline);
-        } else {
-            wait_until(monotonic_ns() + child_look_ns);
-        }
-    }
-    if (ends >= 0)
-        close(ends);
+    child_ended_by(child, status, no_deadline, true);
     kill(-child, SIGKILL);
     child_reaped(child);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

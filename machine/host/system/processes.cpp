@@ -1,8 +1,13 @@
 #include "machine/host/system/processes.h"
+#include "machine/host/system/monotonic.h"
+#include "machine/host/system/wait.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +20,8 @@ namespace {
 // command run (by the program's thread): a few slots are plenty, and a fixed
 // table of lock-free atomics is safe to share and to read from a signal handler.
 constexpr int most_children = 8;
+// Where the kernel gives no descriptor for a child's end, how often it is looked at.
+constexpr int64_t child_look_ns = 5'000'000;
 std::atomic<pid_t> children[most_children];
 static_assert(std::atomic<pid_t>::is_always_lock_free, "end_children runs in signal handlers");
 
@@ -60,6 +67,33 @@ pid_t start_child(const char* path, char* const arguments[], const posix_spawn_f
         return -1;
     remember(child);
     return child;
+}
+
+bool child_ended_by(pid_t child, int& status, int64_t deadline, bool on_program_thread)
+{
+    int ends = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    bool ended = false;
+    for (;;) {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR)) {
+            ended = true;
+            break;
+        }
+        int64_t now = monotonic_ns();
+        if (now >= deadline)
+            break;
+        // Where the kernel gives no descriptor for the child's end, it is looked at now and then.
+        pollfd end{ends, POLLIN, 0};
+        int count = ends >= 0 ? 1 : 0;
+        int64_t until = ends >= 0 ? deadline : std::min(deadline, now + child_look_ns);
+        if (on_program_thread)
+            wait_for(&end, count, until);
+        else
+            poll_until(&end, count, until);
+    }
+    if (ends >= 0)
+        close(ends);
+    return ended;
 }
 
 void end_child(pid_t child)

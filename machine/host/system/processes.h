@@ -7,12 +7,20 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 // Starts path with arguments (and the descriptors actions sets up, or none) as a
 // fresh program has the signals, in a process group of its own; the child's id,
 // or -1 when it could not be started.
 pid_t start_child(const char* path, char* const arguments[], const posix_spawn_file_actions_t* actions);
 // The child has been waited for: its id may now be given to another process.
 void child_reaped(pid_t child);
+// Waits until the child has ended or the deadline has passed (no_deadline: for
+// as long as it takes); whether it has ended, its status then in status. On
+// the program's thread the wait is the program's own, which acts on signals; a
+// worker thread leaves the signals to the program's thread and waits on the
+// child alone.
+bool child_ended_by(pid_t child, int& status, int64_t deadline, bool on_program_thread);
 // Ends the child's whole group at once and reaps the child.
 void end_child(pid_t child);
 // Async-signal-safe: ends every child's group that has not been waited for.

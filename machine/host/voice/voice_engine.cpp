@@ -9,7 +9,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +30,6 @@ constexpr int output_rate = 48000;
 // An engine ends as soon as it has written its sound; one that has not within
 // this is taken to hang.
 constexpr int64_t engine_exit_bound_ns = 1'000'000'000;
-// Where the kernel gives no descriptor for a process's end, how often it is looked at.
-constexpr int64_t engine_look_ns = 5'000'000;
 
 uint32_t little_endian(const std::string& bytes, size_t at, int count)
 {
@@ -82,34 +79,6 @@ void write_text(int fd, const std::string& text)
         p += n;
         left -= static_cast<size_t>(n);
     }
-}
-
-// Waits until the engine has ended or the deadline has passed; whether it has
-// ended, its status then in status. Worker threads leave the signals to the
-// program's thread, so this waits on the process alone.
-bool ended_by(pid_t engine, int& status, int64_t deadline)
-{
-    int ends = static_cast<int>(syscall(SYS_pidfd_open, engine, 0));
-    bool ended = false;
-    for (;;) {
-        pid_t done = waitpid(engine, &status, WNOHANG);
-        if (done == engine || (done < 0 && errno != EINTR)) {
-            ended = true;
-            break;
-        }
-        int64_t now = monotonic_ns();
-        if (now >= deadline)
-            break;
-        if (ends >= 0) {
-            pollfd end{ends, POLLIN, 0};
-            poll_until(&end, 1, deadline);
-        } else {
-            poll_until(nullptr, 0, std::min(deadline, now + engine_look_ns));
-        }
-    }
-    if (ends >= 0)
-        close(ends);
-    return ended;
 }
 
 pid_t start_engine(const engine_settings& settings, int input, int output)
@@ -196,10 +165,10 @@ engine_result engine_end(engine_process& engine, std::vector<int16_t>& samples, 
     int status = 0;
     // One that has written all its sound and does not end (a wrapper that
     // hangs after it) is ended, and its sound kept.
-    bool ended = ended_by(engine.pid, status, in_time ? monotonic_ns() + engine_exit_bound_ns : no_deadline);
+    bool ended = child_ended_by(engine.pid, status, in_time ? monotonic_ns() + engine_exit_bound_ns : no_deadline, false);
     if (!ended) {
         kill(engine.pid, SIGKILL);
-        ended_by(engine.pid, status, no_deadline);
+        child_ended_by(engine.pid, status, no_deadline, false);
     }
     // A wrapper's own children go with it.
     kill(-engine.pid, SIGKILL);
