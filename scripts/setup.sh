@@ -44,13 +44,26 @@ enable_contrib() {
     fi
 }
 
+# A package whose triggers another apt run left pending (man-db's, often) is
+# installed and configured: only its triggers are still to run.
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+        grep -qE '^install ok (installed|triggers-pending|triggers-awaited)$' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
     enable_contrib
     export DEBIAN_FRONTEND=noninteractive
-    "${as_root[@]}" apt-get update -q
-    "${as_root[@]}" apt-get install -y -q "${missing[@]}"
+    # Another apt (unattended upgrades, say) may hold dpkg's lock or the lists'
+    # lock for a while: wait for it rather than fail. install waits for dpkg's
+    # itself; update does not wait for the lists' lock, so it is tried again.
+    lock_wait=(-o DPkg::Lock::Timeout=900)
+    tries=0
+    until "${as_root[@]}" apt-get "${lock_wait[@]}" update -q; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 90 ] || exit 1
+        echo "apt-get update failed; trying again in 10 s (another apt may hold its lock)" >&2
+        sleep 10
+    done
+    "${as_root[@]}" apt-get "${lock_wait[@]}" install -y -q "${missing[@]}"
 fi

@@ -68,6 +68,7 @@ void wait_ms(uint16_t ms)
     // Before the deadline is set: a tone's first wait may have to open the device.
     beeper_sound_held_tone();
     int64_t deadline = next_deadline(ms);
+    beeper_waiting_until(deadline);
     while (wait_until(deadline) == woke::signal)
         view_after_continue();
 }

@@ -1,13 +1,22 @@
 #include "tests/host/program_run.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+
+#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -62,14 +71,46 @@ program_result run_program(const std::vector<std::string>& arguments, const std:
         execv(VELKORN_BINARY, argv.data());
         _exit(127);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    program_result result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_fd(output_fd),
-                          read_fd(error_fd)};
+    program_result result{wait_for_child(child, 60), read_fd(output_fd), read_fd(error_fd)};
     close(input_fd);
     close(output_fd);
     close(error_fd);
     return result;
+}
+
+int wait_for_child(pid_t child, double seconds)
+{
+    using steady = std::chrono::steady_clock;
+    steady::time_point give_up = steady::now() + std::chrono::duration_cast<steady::duration>(
+        std::chrono::duration<double>(seconds));
+    // A pidfd becomes readable when the child ends, so the wait is one poll.
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    for (;;) {
+        int status = 0;
+        pid_t got = waitpid(child, &status, WNOHANG);
+        if (got == child || (got < 0 && errno != EINTR)) {
+            if (pidfd >= 0)
+                close(pidfd);
+            if (got != child)
+                return -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - steady::now()).count();
+        if (left <= 0)
+            break;
+        pollfd ended{pidfd, POLLIN, 0};
+        if (pidfd >= 0)
+            poll(&ended, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        else
+            usleep(1000);
+    }
+    ADD_FAILURE() << "process " << child << " still running after " << seconds << " s: killed";
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (pidfd >= 0)
+        close(pidfd);
+    return 128 + SIGKILL;
 }
 
 scratch_directory::scratch_directory()

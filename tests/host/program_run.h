@@ -2,6 +2,8 @@
 // additions and standard input given, and keeps what it wrote to each channel.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -12,9 +14,15 @@ struct program_result {
 };
 
 // Environment entries are "NAME=value"; "NAME" alone removes NAME.
-// The program runs in directory when it is not empty.
+// The program runs in directory when it is not empty. A run that has not ended
+// within a minute is killed and reported as a failure (status 128 + SIGKILL).
 program_result run_program(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                            const std::string& input, const std::string& directory = "");
+
+// Waits up to seconds for the child to end: its exit status, or 128 + the
+// signal that ended it. A child still running then is a failure of the test:
+// it is killed, so that a hang costs the test its bound and no more.
+int wait_for_child(pid_t child, double seconds);
 
 // A fresh directory for one test, removed with its contents at the end.
 struct scratch_directory {

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/host/program_run.h"
+
 namespace {
 
 using steady = std::chrono::steady_clock;
@@ -81,8 +83,7 @@ late_terminal_run run_with_late_answer(std::chrono::milliseconds answer_delay, c
         }
     }
     close(terminal);
-    int status = 0;
-    waitpid(child, &status, 0);
+    wait_for_child(child, 30);
     return run;
 }
 
@@ -145,8 +146,7 @@ std::string run_answering(const std::vector<std::string>& answers, const std::st
         }
     }
     close(terminal);
-    int status = 0;
-    waitpid(child, &status, 0);
+    wait_for_child(child, 30);
     std::remove(file.c_str());
     rmdir(directory);
     return shown;

@@ -48,7 +48,7 @@ SCRIPT
     printf 'pcm.!default { type file; slave.pcm { type null }; file "%s/sound.wav"; format "wav" }\n' "$work" >asound.conf
     : >children
     rm -f status
-    tm kill-server 2>/dev/null || true
+    stop_server
     run_script_in_pane 80 25 "ALSA_CONFIG_PATH=$work/asound.conf CHILDREN=$work/children VELKORN_VOICE=jtalk VELKORN_JTALK=$work/engine.sh velkorn 15 text.txt"
     wait_for "リターンキーでスタート" 20
     [ -s children ] || fail "the engine wrapper never ran"

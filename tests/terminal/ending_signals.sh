@@ -12,7 +12,7 @@ signals=(TERM HUP QUIT)
 } >"$work/long.txt"
 
 for signal in "${signals[@]}"; do
-    tm kill-server 2>/dev/null || true
+    stop_server
     rm -f "$work/status" "$work/pid" "$work/after"
     # Each "x" gives a paragraph signal with its half-second wait: the display is slow.
     run_script_in_pane 80 25 "stty -a >before; velkorn 15 /dx long.txt; s=\$?; stty -a >after; printf 'AFTER\\n'; (exit \$s)"

@@ -12,7 +12,7 @@ keys Escape
 [ -z "$(row 1)" ] || fail "the prompt's row was not erased: $(row 1)"
 ! screen | grep -qF "TEXT" || fail "the file was shown"
 
-tm kill-server
+stop_server
 rm -f "$work/status"
 run_in_pane 15 a.txt
 wait_for "リターンキーでスタート"

@@ -70,7 +70,7 @@ close_feed
 # ----- No line feed at all ------------------------------------------------------------
 # The clock jumps far past the minute while the one line is shown: the timer is
 # only looked at on line feeds, so no pause comes.
-tm kill-server
+stop_server
 rm -f "$work/status"
 move_clock_to 0
 make_feed line.fifo
@@ -101,7 +101,7 @@ expect_equal_files "error stream for a file of NUL bytes" "$work/expected" "$wor
 # On the screen each NUL takes a cell as a blank: 4096 of them end 16 columns
 # into a row, and every row they filled is blank. The text has scrolled, so the
 # scroll area's last row is the terminal's last one.
-tm kill-server
+stop_server
 rm -f "$work/status"
 run_script_in_pane 80 25 "velkorn 15 nul.bin"
 wait_for "リターンキーでスタート"

@@ -35,8 +35,26 @@ last_tone() {
         printf "%d %d\n", $seconds * 1000, 48000 / $half / 2;' "$1"
 }
 
+# sound_ms: how many milliseconds of sound the device has been given so far
+# (the file plugin writes the WAV as it goes; its header is 44 bytes).
+sound_ms() {
+    local size=0
+    [ -f "$work/sound.wav" ] && size=$(stat -c %s "$work/sound.wav")
+    echo $(((size > 44 ? size - 44 : 0) / 96))
+}
+
+# wait_for_sound_ms MS: until the device has been given that much sound.
+wait_for_sound_ms() {
+    local i
+    for ((i = 0; i < 1000; i++)); do
+        (($(sound_ms) >= $1)) && return 0
+        sleep 0.01
+    done
+    fail "the sound never reached $1 ms"
+}
+
 for signal in TERM HUP; do
-    tm kill-server 2>/dev/null || true
+    stop_server
     rm -f "$work/status" "$work/pid" "$work/after" "$work/sound.wav"
     move_clock_to 0
     make_feed text.fifo
@@ -49,12 +67,13 @@ for signal in TERM HUP; do
     move_clock_to 61
     feed 'o\n'
     wait_for "$announcement"
-    # The melody starts half a second after the announcement; its rising phrase
-    # ends in a tone of 1760 Hz from 750 to 1250 ms. The signal comes in the
-    # middle of that tone.
-    sleep 1.5
+    # The melody's rising phrase ends in a tone of 1760 Hz from 750 to 1250 ms.
+    # The signal comes once the captured sound is 900 ms long, early in that
+    # tone, whenever the program got there.
+    wait_for_sound_ms 900
     pid=$(cat "$work/pid")
     kill -"$signal" "$pid"
+    at_signal=$(sound_ms)
     status=$(wait_for_end)
     close_feed
     [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "$signal: status $status"
@@ -67,4 +86,6 @@ for signal in TERM HUP; do
     # did not sound out its 500 ms.
     ((hz > 1700 && hz < 1820)) || fail "$signal: the last tone heard is $hz Hz, not the 1760 Hz one sounding at the signal"
     ((ms < 450)) || fail "$signal: the tone sounded on for $ms ms after the signal, to its end"
+    after=$(($(sound_ms) - at_signal))
+    ((after < 100)) || fail "$signal: $after ms of sound were written after the signal"
 done

@@ -54,7 +54,7 @@ kill_pane_under_program "blocked on a FIFO"
 close_feed
 
 # ----- Writing a long file ------------------------------------------------------------
-tm kill-server 2>/dev/null || true
+stop_server
 rm -f "$work/pid"
 run_script_in_pane 80 25 "velkorn 15 long.txt"
 wait_for "リターンキーでスタート"
@@ -63,7 +63,7 @@ wait_for "of a long text"
 kill_pane_under_program "writing a long file"
 
 # ----- At the start prompt ------------------------------------------------------------
-tm kill-server 2>/dev/null || true
+stop_server
 rm -f "$work/pid"
 run_script_in_pane 80 25 "velkorn 15 long.txt"
 wait_for "リターンキーでスタート"

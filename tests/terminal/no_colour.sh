@@ -6,7 +6,7 @@ printf 'plain \e[31mred\e[m \e[7mreverse\e[m \e[16msecret\e[m end\r\n' >"$work/a
 # text_row_with_attributes SETTING: the text's row, with its attributes, in a run with that
 # environment setting.
 text_row_with_attributes() {
-    tm kill-server 2>/dev/null || true
+    stop_server
     rm -f "$work/status"
     run_script_in_pane 80 25 "$1 velkorn 15 attributes.txt"
     wait_for "リターンキーでスタート"

@@ -42,7 +42,7 @@ keys Enter
 "$sim_screen" end $'\r' "15 MIXED.TXT" MIXED.TXT MIXED.TXT >expected
 compare "the file shown" 1
 
-tm kill-server
+stop_server
 rm -f status
 "$sim_screen" end $'\r' "15 SAMPLE.TXT" SAMPLE.TXT "$source_dir/samples/sample.txt" >expected
 cp "$source_dir/samples/sample.txt" SAMPLE.TXT

@@ -18,7 +18,7 @@ fill_fifo() {
 
 # action | what the test does | the status
 while IFS='|' read -r action how expected; do
-    tm kill-server 2>/dev/null || true
+    stop_server
     rm -f "$work/status" "$work/pid" "$work/after" "$work/go" "$work/frames.fifo"
     mkfifo "$work/frames.fifo"
     # The program starts once the test holds the FIFO open, after the tmux

@@ -13,6 +13,16 @@ row_of() {
     screen | grep -nxF -- "$1" | head -n 1 | cut -d: -f1 | awk '{ print $1 - 1 }'
 }
 
+# wait_for_row_of TEXT: until a screen row is TEXT.
+wait_for_row_of() {
+    local i
+    for ((i = 0; i < 500; i++)); do
+        [ -n "$(row_of "$1")" ] && return 0
+        sleep 0.02
+    done
+    fail "no row ever showed: $1"
+}
+
 # wait_for_size WIDTH HEIGHT: until the pane's terminal has that size (tmux sets
 # it a moment after it resizes the pane; the program is signalled then).
 wait_for_size() {
@@ -32,10 +42,12 @@ open_feed text.fifo
 wait_for "リターンキーでスタート"
 keys Enter
 for n in $(seq -w 1 10); do feed "line $n\\n"; done
-feed "$digits\\n"
-wait_for "$digits"
+# The clock moves once the next line has begun on the screen: the timer check
+# at the digits' line end is behind the program then.
+feed "$digits\\nline"
+wait_for_row_of "line"
 move_clock_to 901
-feed 'line 11\n'
+feed ' 11\n'
 wait_for "$prompt_15"
 
 # Narrower and shorter at the prompt: drawn again at once, each row folded in two.

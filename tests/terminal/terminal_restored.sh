@@ -14,7 +14,7 @@ keys Enter
 [ "$(wait_for_end)" = 1 ] || fail "status not 1 at the normal end"
 check_mode "normal end"
 
-tm kill-server
+stop_server
 rm -f "$work/status" "$work/after"
 # The shell after the program survives the interrupt of its foreground group.
 run_script_in_pane 80 25 "trap : INT; stty -a >before; velkorn 15 a.txt; s=\$?; stty -a >after; (exit \$s)"
@@ -24,7 +24,7 @@ keys C-c
 check_mode "Ctrl-C"
 [ "$(pane_value '#{cursor_flag}')" = 1 ] || fail "cursor hidden after Ctrl-C"
 
-tm kill-server
+stop_server
 rm -f "$work/status" "$work/after"
 # The keyboard at its end at once (standard input /dev/null): the run ends at the
 # start prompt, with status 1, and the screen's terminal is left as it was.

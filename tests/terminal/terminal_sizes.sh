@@ -58,7 +58,7 @@ wait_until_readable() {
 # start_fed_run MINUTES: the program on a fed FIFO in the pane of the table,
 # through the start screen; the banner must be on the screen there.
 start_fed_run() {
-    tm kill-server 2>/dev/null || true
+    stop_server
     rm -f "$work/status"
     move_clock_to 0
     make_feed text.fifo
@@ -75,7 +75,7 @@ start_fed_run() {
 for pane in "${panes[@]}"; do
     read -r width height before <<<"$pane"
 
-    tm kill-server 2>/dev/null || true
+    stop_server
     rm -f "$work/status"
     run_script_in_pane "$width" "$height" "$before; velkorn"
     [ "$(wait_for_end)" = 1 ] || fail "$pane: the usage exit's status is not 1"

@@ -16,10 +16,15 @@ yellow=$'\e[38;5;136m'
 cyan=$'\e[38;5;30m'
 
 # expect_one_bell_after TEXT: the pane was sent one bell so far, after TEXT.
+# pipe-pane's cat writes the log on its own time: the bell is waited for there.
 expect_one_bell_after() {
-    local log
+    local log i
+    for ((i = 0; i < 500; i++)); do
+        grep -q $'\a' "$work/pane.log" && break
+        sleep 0.02
+    done
     log=$(cat "$work/pane.log")
-    [ "$(tr -cd '\a' <"$work/pane.log" | wc -c)" = 1 ] || fail "not one bell"
+    [ "$(tr -cd '\a' <<<"$log" | wc -c)" = 1 ] || fail "not one bell"
     [[ "$log" == *"$1"*$'\a'* ]] || fail "the bell came before: $1"
 }
 
@@ -74,7 +79,7 @@ close_feed
 
 # ----- 150 minutes: the ")" on the next row, erased by the key -------------------
 
-tm kill-server
+stop_server
 rm -f "$work/status"
 start_fed_run 150
 move_clock_to 9001

@@ -88,6 +88,10 @@ void beeper_end_held_tone();
 
 // Set by audio_silence_now, from a signal handler: no sound for the rest of the run.
 extern std::atomic<bool> audio_silenced;
+// The deadline of the program's wait whose beeper call has not come yet, or 0
+// (beeper_waiting_until). A stale one is harmless: it is waited for at most
+// longest_late_wake_ns after it.
+extern std::atomic<int64_t> program_deadline;
 
 // The render thread's body (audio_render.cpp): renders until audio_shutdown or
 // a failure, then closes the device and sets render_done.

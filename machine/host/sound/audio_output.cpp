@@ -13,6 +13,7 @@
 #include "machine/host/system/signals.h"
 
 std::atomic<bool> audio_silenced{false};
+std::atomic<int64_t> program_deadline{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "audio_silence_now runs in signal handlers");
 
 audio_queues& audio_shared()

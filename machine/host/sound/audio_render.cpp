@@ -97,6 +97,29 @@ bool wait_for_sound(render_state& s)
     return true;
 }
 
+// The program's thread woke late from a wait whose deadline falls in this period
+// (a busy machine): its next beeper call belongs to that deadline, so the period
+// waits for it while the device can wait. One that takes its sound at once (the
+// null and file plugins) can until longest_late_wake_ns after the deadline; one
+// that plays, while it has more than a period queued, so it never runs dry.
+void wait_for_late_program(const render_state& s, int64_t period_end_ns)
+{
+    int64_t deadline = program_deadline.load();
+    if (deadline == 0 || deadline > period_end_ns)
+        return;
+    long queued = device_delay_frames();
+    if (queued < 0)
+        return;
+    int64_t give_up = deadline + longest_late_wake_ns;
+    if (queued > 0) {
+        int64_t spare_ns = (queued - static_cast<long>(s.period)) * ns_per_second / sample_rate;
+        give_up = std::min(give_up, monotonic_ns() + spare_ns);
+    }
+    constexpr int64_t look_every_ns = 500'000;
+    for (int64_t now = monotonic_ns(); program_deadline.load() == deadline && now < give_up; now = monotonic_ns())
+        poll_until(nullptr, 0, std::min(give_up, now + look_every_ns));
+}
+
 // Moves this period's events out of the queue and mixes in its clip samples.
 period_take take_period(render_state& s)
 {
@@ -248,6 +271,7 @@ bool render_until_stopped(render_state& s)
             fall_silent(s);
             continue;
         }
+        wait_for_late_program(s, frame_time(s.clock, end_frame));
         std::fill(s.mix.begin(), s.mix.end(), 0);
         period_take take = take_period(s);
         bool had_events = !s.events.empty();

@@ -15,6 +15,9 @@ namespace {
 
 // The held on. The program's thread alone, as every beeper call.
 std::optional<beeper_event> held_on;
+// Whether the last call was an on: a wait then ends a tone (or changes its
+// pitch) with its next call, and how long the tone lasts depends on that call.
+bool tone_on = false;
 
 bool audio_running()
 {
@@ -54,6 +57,7 @@ int64_t sound_held_on()
 
 void beeper_at(bool on, uint16_t hz, int64_t at_ns)
 {
+    tone_on = on;
     if (audio_silenced.load())
         return;
     if (!held_on && on && !audio_running()) {
@@ -70,17 +74,26 @@ void beeper_at(bool on, uint16_t hz, int64_t at_ns)
         std::lock_guard<std::mutex> hold(q.lock);
         if (!q.running)
             return;
-        // Never before the render thread's last reading, which it takes under
-        // the lock too: an event is never placed in what is already rendered.
+        // A late call keeps its wait's deadline: the render thread has held
+        // that part back for it (or, where the device could not wait, sounds
+        // it at the start of what it renders next).
         int64_t now = monotonic_ns();
-        if (at_ns > now || now - at_ns > late_wake_allowance_ns)
+        if (at_ns > now || now - at_ns > longest_late_wake_ns)
             at_ns = now;
         // And in the order of the calls.
         if (!q.events.empty() && at_ns < q.events.back().at_ns)
             at_ns = q.events.back().at_ns;
         q.events.push_back({at_ns, on, hz});
     }
+    program_deadline.store(0);
     q.render_wake.notify_one();
+}
+
+void beeper_waiting_until(int64_t deadline_ns)
+{
+    // Only a sounding tone's length hangs on the call after the wait: after
+    // silence there is nothing to wait for.
+    program_deadline.store(tone_on ? deadline_ns : 0);
 }
 
 void beeper_sound_held_tone()

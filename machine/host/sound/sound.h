@@ -55,10 +55,21 @@ void audio_signal_clips_to(int fd);
 
 // The beeper: on at hz (a pitch change during a tone keeps the wave) or off, at
 // at_ns on CLOCK_MONOTONIC: the moment the program's waits say it is. A moment
-// in the future, or further back than a reset's length, counts as now.
+// in the future, or further back than longest_late_wake_ns, counts as now.
 void beeper_at(bool on, uint16_t hz, int64_t at_ns);
+// The program's thread is about to wait until deadline_ns, after which its next
+// beeper call will be placed at that deadline. Should it wake late (a busy
+// machine) while a tone sounds, the render thread waits for that call before it
+// renders past the deadline, as far as the device can wait; the call itself
+// ends the wait.
+void beeper_waiting_until(int64_t deadline_ns);
 
 // How late the program may wake from a wait and still have its next beeper call
 // placed at the wait's deadline: the render thread keeps this much of the
 // present unrendered, so a tone is about this much later than its call.
 inline constexpr int64_t late_wake_allowance_ns = 12'000'000;
+// Later than that, the render thread holds back for the call (see
+// beeper_waiting_until) up to this long after the deadline: on a device that
+// takes its sound at once (a file) always, on one that plays while what it has
+// queued lasts. Well short of the backlog at which the stream jumps ahead.
+inline constexpr int64_t longest_late_wake_ns = 50'000'000;

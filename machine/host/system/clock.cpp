@@ -17,7 +17,7 @@ namespace {
 constexpr int64_t chain_gap_ns = 100'000'000;
 // While the program is no later than this after its last deadline, it keeps up:
 // the moment is the deadline's. Within what the sound allows a late call.
-constexpr int64_t keeping_up_ns = late_wake_allowance_ns - 1'000'000;
+constexpr int64_t keeping_up_ns = longest_late_wake_ns - 1'000'000;
 
 int64_t last_deadline = 0;
 bool chained = false;

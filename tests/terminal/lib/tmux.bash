@@ -29,10 +29,29 @@ tm() {
     tmux -S "$socket" "$@"
 }
 
-# start_pane WIDTH HEIGHT SCRIPT: runs the shell script text in a new pane. The
-# script runs in $work; the pane stays after the script ends.
+# stop_server: ends this test's tmux server (if any) and waits until it has
+# gone. kill-server returns while the server is still exiting, and a client that
+# reaches it then fails with "server exited unexpectedly"; a pane started
+# afterwards gets a server of its own.
+stop_server() {
+    local i answer
+    tm kill-server 2>/dev/null || true
+    for ((i = 0; i < 500; i++)); do
+        # Gone: its socket refuses (or was never made).
+        answer=$(tm list-sessions 2>&1 || true)
+        [[ "$answer" == *"no server running on "* || "$answer" == *"error connecting to "*"(No such file or directory)"* ]] &&
+            return 0
+        sleep 0.01
+    done
+    fail "the tmux server did not end"
+}
+
+# start_pane WIDTH HEIGHT SCRIPT: runs the shell script text in a new pane, on
+# a new server (the one before, if any, ended first). The script runs in $work;
+# the pane stays after the script ends.
 start_pane() {
     local width=$1 height=$2 script=$3
+    stop_server
     cat >"$work/tmux.conf" <<'EOF'
 set -g status off
 set -g set-clipboard on
