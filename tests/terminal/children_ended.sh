@@ -25,16 +25,30 @@ left_over() {
     echo "${left# }"
 }
 
+# expect_none_left WHOSE: once the program has ended, its children go within
+# seconds (a signal takes a moment to land on a loaded machine); left alone
+# they would sleep on for a quarter of an hour.
+expect_none_left() {
+    local i left
+    wait_for_end >/dev/null
+    for ((i = 0; i < 100; i++)); do
+        left=$(left_over)
+        [ -z "$left" ] && return 0
+        sleep 0.05
+    done
+    kill -KILL $left 2>/dev/null
+    fail "left running after SIGTERM: $1 $left"
+}
+
 : >children
+rm -f status
 run_script_in_pane 80 25 "CHILDREN=$work/children COMSPEC=$work/comspec.sh velkorn 15 /dx text.txt"
 wait_for "リターンキーでスタート"
 keys Enter
 for _ in $(seq 1 100); do [ "$(wc -l <children)" -ge 2 ] && break; sleep 0.05; done
 [ "$(wc -l <children)" -ge 2 ] || fail "the command processor never started"
 kill -TERM "$(cat pid)"
-sleep 0.5
-left=$(left_over)
-[ -z "$left" ] || { kill -KILL $left 2>/dev/null; fail "left running after SIGTERM: the command processor's $left"; }
+expect_none_left "the command processor's"
 
 # An engine wrapper that leaves a child behind while it reads aloud.
 if command -v open_jtalk >/dev/null; then
@@ -53,8 +67,6 @@ SCRIPT
     wait_for "リターンキーでスタート" 20
     [ -s children ] || fail "the engine wrapper never ran"
     kill -TERM "$(cat pid)"
-    sleep 0.5
-    left=$(left_over)
-    [ -z "$left" ] || { kill -KILL $left 2>/dev/null; fail "left running after SIGTERM: the engine wrapper's $left"; }
+    expect_none_left "the engine wrapper's"
 fi
 echo PASS

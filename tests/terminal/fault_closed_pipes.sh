@@ -17,11 +17,17 @@ plain_frame=$'\x02\x84''0001'$'\x03'
 expected_frames=$plain_frame$plain_frame$plain_frame$plain_frame
 expected_frames=$expected_frames$expected_frames$expected_frames
 
-# The start key comes only after the pipe's reader has ended, so that the
+# The start key comes only after the pipe's reader has closed it, so that the
 # writes of the run meet the closed pipe.
 late_key() {
-    sleep 0.5
+    while [ ! -e reader_gone ]; do sleep 0.01; done
     printf '\r'
+}
+
+# The pipe's reader: closes it at once, then says so.
+closing_reader() {
+    exec 0<&-
+    : >reader_gone
 }
 
 check_run() {
@@ -33,24 +39,24 @@ check_run() {
 
 # ----- Standard output closed ---------------------------------------------------------
 # Standard output is written only at the end: the run is shown whole and ends there.
-rm -f frames
-{ s=0; late_key | VELKORN_SPEECH_DEVICE=frames "$velkorn" 15 /dx text.txt 2>err || s=$?; echo $s >status; } | true
+rm -f frames reader_gone
+{ s=0; late_key | VELKORN_SPEECH_DEVICE=frames "$velkorn" 15 /dx text.txt 2>err || s=$?; echo $s >status; } | closing_reader
 check_run "standard output closed" 3
 { start_screen_bytes 15; header_bytes text.txt; text_mode_bytes text.txt; end_bytes; } >expected
 expect_equal_files "error stream with standard output closed" expected err
 
 # ----- The error stream closed ---------------------------------------------------------
 # Its first byte is the banner: nothing is shown, no paragraph is reached.
-rm -f frames
+rm -f frames reader_gone
 : >frames
-{ s=0; late_key | VELKORN_SPEECH_DEVICE=frames "$velkorn" 15 /dx text.txt 2>&1 >out || s=$?; echo $s >status; } | true
+{ s=0; late_key | VELKORN_SPEECH_DEVICE=frames "$velkorn" 15 /dx text.txt 2>&1 >out || s=$?; echo $s >status; } | closing_reader
 check_run "error stream closed" 0
 [ ! -s out ] || fail "error stream closed: standard output got $(wc -c <out) bytes"
 
 # ----- Both closed ----------------------------------------------------------------------
-rm -f frames
+rm -f frames reader_gone
 : >frames
-{ s=0; late_key | VELKORN_SPEECH_DEVICE=frames "$velkorn" 15 /dx text.txt 2>&1 || s=$?; echo $s >status; } | true
+{ s=0; late_key | VELKORN_SPEECH_DEVICE=frames "$velkorn" 15 /dx text.txt 2>&1 || s=$?; echo $s >status; } | closing_reader
 check_run "both closed" 0
 
 # ----- A reader that stops after a few bytes, and a full device --------------------------

@@ -17,7 +17,7 @@ cpu_ticks() {
 # end, and nothing is left of the pane's session (the shell of the pane, the
 # program, anything either started), zombies aside.
 check_gone() {
-    local what=$1 pid=$2 session=$3 before after left p
+    local what=$1 pid=$2 session=$3 before after left p i
     if ! gone_within 1000 "$pid"; then
         before=$(cpu_ticks "$pid")
         sleep 1
@@ -25,12 +25,17 @@ check_gone() {
         kill -KILL "$pid" 2>/dev/null || true
         fail "$what: still running a second after the terminal went ($((after - before)) ticks of CPU in the next second)"
     fi
-    sleep 0.2
-    left=""
-    for p in $(pgrep -s "$session" || true); do
-        [ "$(awk '{print $3}' "/proc/$p/stat" 2>/dev/null)" = Z ] || left+=" $p"
+    # The rest of the session goes within seconds (the hang-up takes a moment
+    # to reach each process on a loaded machine).
+    for ((i = 0; i < 100; i++)); do
+        left=""
+        for p in $(pgrep -s "$session" || true); do
+            [ "$(awk '{print $3}' "/proc/$p/stat" 2>/dev/null)" = Z ] || left+=" $p"
+        done
+        [ -z "$left" ] && return 0
+        sleep 0.05
     done
-    [ -z "$left" ] || fail "$what: left running:$(ps -o pid=,args= -p "${left# }")"
+    fail "$what: left running:$(ps -o pid=,args= -p "${left# }")"
 }
 
 # kill_pane_under_program WHAT: ends the pane the program runs in, then checks.
