@@ -64,6 +64,9 @@ int run_command(const char* line);
 
 // Opens the named file or device for text reading; null when it cannot be opened.
 text_file* open_text(const byte* name);
+// Whether name names something that could be shown as a file: a regular file, a
+// FIFO or a character device (not a directory). Opens nothing.
+bool names_a_file(const byte* name);
 // The next byte 0-255 (carriage returns dropped), or -1 at the end: end of file,
 // the first 1Ah, or a read error. Inline, the same on both machines
 // (machine/common/text_file.h): it runs for every byte shown.

@@ -7,9 +7,12 @@
 
 namespace {
 
+// On Linux a path may begin with /d or /D too (/dev/fd/63 from the shell's
+// <(...), /data/book.txt): one that names a file is a file, never a pattern.
+// No pattern a reader writes ("/D。^　") names one.
 bool is_paragraph_option(const byte* argument)
 {
-    return argument[0] == '/' && (argument[1] == 'd' || argument[1] == 'D');
+    return argument[0] == '/' && (argument[1] == 'd' || argument[1] == 'D') && !names_a_file(argument);
 }
 
 // Takes the option letters off the front of the option argument; the rest is

@@ -256,6 +256,16 @@ std::vector<std::string> sim_search(std::string_view directory, std::string_view
     return found;
 }
 
+bool names_a_file(const byte* name)
+{
+    std::string typed(reinterpret_cast<const char*>(name));
+    std::string path = sim_host_path(typed);
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0)
+        return false;
+    return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode);
+}
+
 text_file* open_text(const byte* name)
 {
     std::string typed(reinterpret_cast<const char*>(name));

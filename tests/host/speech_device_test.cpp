@@ -44,6 +44,17 @@ TEST(speech_device, a_device_that_cannot_be_opened_is_named_before_anything_is_s
     }
 }
 
+TEST(speech_device, set_but_empty_it_is_as_unset)
+{
+    scratch_directory dir;
+    write_whole_file(dir.file("text.txt"), two_paragraphs);
+    program_result r = run_program({"15", "/d\xE3\x80\x82^\xE3\x80\x80", dir.file("text.txt")},
+                                   {"VELKORN_SPEECH_DEVICE="}, "\r");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors.find("cannot open the speech device"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("\x81\x40\x8E\x4F\x82\xC2\x96\xDA\x1B[>5l"), std::string::npos) << "not shown whole";
+}
+
 TEST(speech_device, a_file_gets_the_frames_of_each_paragraph_signal_appended)
 {
     scratch_directory dir;

@@ -18,7 +18,7 @@ truncate -s 4M "$work/sparse.bin"
 printf 'x' | dd of="$work/sparse.bin" bs=1 seek=$((4 * 1024 * 1024 - 1)) conv=notrunc status=none
 printf 'small x\n' >"$work/small.txt"
 peak_kb() {
-    printf '\r' | VELKORN_SPEECH_DEVICE="$work/$2.frames" /usr/bin/time -f %M -o "$work/$2.rss" \
+    printf '\r' | VELKORN_SPEECH_DEVICE="$work/$2.frames" timeout -k 5 120 /usr/bin/time -f %M -o "$work/$2.rss" \
         "$velkorn" 15 /dx "$work/$1" >/dev/null 2>/dev/null || true
 }
 peak_kb sparse.bin big &

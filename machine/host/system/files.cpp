@@ -43,6 +43,14 @@ int open_for_reading(const char* path)
 
 }  // namespace
 
+bool names_a_file(const byte* name)
+{
+    struct stat status {};
+    if (stat(original_file_name(name), &status) != 0)
+        return false;
+    return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode);
+}
+
 text_file* open_text(const byte* name)
 {
     const char* path = original_file_name(name);

@@ -27,8 +27,9 @@ int speech_fd = -1;
 
 void speech_device_start()
 {
+    // Empty is unset, as with every other setting.
     const char* name = std::getenv("VELKORN_SPEECH_DEVICE");
-    if (name == nullptr)
+    if (name == nullptr || name[0] == '\0')
         return;
     // Opened for appending, a regular file created when missing. O_NONBLOCK keeps
     // the open itself from waiting: for a serial line's carrier, and for a FIFO,

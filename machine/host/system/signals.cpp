@@ -1,4 +1,6 @@
-// Signals. The ending ones (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) only set a flag and
+// Signals. The ending ones (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, and every other
+// whose default would end the program: SIGUSR1, SIGALRM, SIGXCPU, the real-time
+// ones...) only set a flag and
 // wake the one wait; the program ends there, wherever it is blocked, with the
 // terminal restored, and dies of the same signal so its parent sees why. A
 // crash, or a second ending signal, takes the async-signal-safe way out from the
@@ -100,7 +102,12 @@ void signals_start()
     }
     // No SA_RESTART: a blocking call returns with EINTR and the program looks at
     // the flag at once.
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    // Any signal whose default would end the program ends it this way, so that
+    // none leaves the terminal in the run's mode.
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                       SIGXFSZ, SIGPOLL, SIGPWR, SIGSTKFLT})
+        handle(number, on_ending_signal, 0);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
         handle(number, on_ending_signal, 0);
 #ifndef VELKORN_SANITIZE
     for (int number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP})

@@ -9,7 +9,8 @@ void signals_start();
 
 // The read end of a pipe that a signal handler writes to: the wait polls it.
 extern int signal_wake_fd;
-// The ending signal (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) that arrived, or 0.
+// The ending signal that arrived (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, or any other
+// whose default action ends a process), or 0.
 extern volatile sig_atomic_t ending_signal;
 // Empties the wake pipe once a wait has seen it readable.
 void drain_signal_wakes();

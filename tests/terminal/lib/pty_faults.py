@@ -73,6 +73,14 @@ def ended_within(pid, seconds):
     return None
 
 
+def reap(pid, seconds=60):
+    """Waits for a run that must end by itself; one that has not within
+    seconds is a failure, and is killed."""
+    if ended_within(pid, seconds) is None:
+        check(False, "a run still going after %d s" % seconds)
+        kill_quietly(pid)
+
+
 def state_of(pid):
     with open("/proc/%d/stat" % pid) as f:
         return f.read().rsplit(")", 1)[1].split()[0]
@@ -137,6 +145,23 @@ else:
     check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1 or os.WIFSIGNALED(status),
           "terminal gone: status %d" % status)
 
+# ----- Any signal whose default ends a process restores the terminal first ---------
+for number in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGXCPU,
+               signal.SIGRTMIN, signal.SIGRTMAX):
+    name = signal.Signals(number).name if number in signal.Signals._value2member_map_ else str(number)
+    pid, master = start(["15", text])
+    read_until(master, "スタート".encode())
+    os.kill(pid, number)
+    status = ended_within(pid, 3.0)
+    check(status is not None and os.WIFSIGNALED(status) and os.WTERMSIG(status) == number,
+          "%s at the start prompt: not ended by the signal (status %r)" % (name, status))
+    if status is None:
+        kill_quietly(pid)
+    check(canonical(master), "%s at the start prompt: the terminal's mode is not restored" % name)
+    rest = read_for(master, 3.0)
+    check(rest.endswith(restore), "%s at the start prompt: no restore sequence; the last bytes: %r" % (name, rest[-40:]))
+    os.close(master)
+
 # ----- A stop from outside hands the terminal back; continue takes it again --------
 pid, master = start(["15", text])
 read_until(master, "スタート".encode())
@@ -183,7 +208,7 @@ text = long_text(5000)
 expected_err = os.path.join(work, "expected.err")
 expected_out = os.path.join(work, "expected.out")
 with open(expected_out, "wb") as o, open(expected_err, "wb") as e:
-    os.waitpid(run_to(o.fileno(), e.fileno()), 0)
+    reap(run_to(o.fileno(), e.fileno()))
 for name in ("the error stream", "standard output"):
     r, w = os.pipe()
     fcntl.fcntl(w, fcntl.F_SETFL, fcntl.fcntl(w, fcntl.F_GETFL) | os.O_NONBLOCK)
@@ -199,7 +224,7 @@ for name in ("the error stream", "standard output"):
             break
         got += chunk
     os.close(r)
-    os.waitpid(child, 0)
+    reap(child)
     with open(expected_out if name == "standard output" else expected_err, "rb") as f:
         want = f.read()
     check(got == want, "%s through a non-blocking pipe: %d bytes of %d arrived" % (name, len(got), len(want)))
