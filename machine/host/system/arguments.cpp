@@ -91,6 +91,9 @@ void arguments_start(int count, char** values)
             converted.push_back(typed.back());
         else
             converted.push_back(to_cp932(typed.back(), decoding, table));
+        // As the files are: a pattern typed with 髙 matches the 髙 of a text.
+        if (!pass_through)
+            use_pc98_rows(reinterpret_cast<byte*>(converted.back().data()), converted.back().size());
     }
     if (table != reinterpret_cast<iconv_t>(-1))
         iconv_close(table);

@@ -116,6 +116,8 @@ const std::vector<uint16_t>& pc98_forms_of_ibm_rows()
     return forms;
 }
 
+}  // namespace
+
 void use_pc98_rows(byte* text, size_t length)
 {
     for (size_t i = 0; i + 1 < length; ++i) {
@@ -131,6 +133,8 @@ void use_pc98_rows(byte* text, size_t length)
         ++i;
     }
 }
+
+namespace {
 
 // Characters code page 932 lacks that have a plain stand-in, or none at all.
 wchar_t fold(wchar_t c)

@@ -36,5 +36,10 @@ std::string detect_text_encoding(const byte* sample, size_t length, bool at_star
 // measuring the detection).
 std::string uchardet_name(const byte* sample, size_t length);
 
+// Moves characters that code page 932 writes in its IBM rows (FAh-FCh, where
+// Windows puts 髙 and the like) to the PC-98's NEC-selected rows, in place: what
+// every converted text and argument holds, so that they match each other.
+void use_pc98_rows(byte* text, size_t length);
+
 // Puts the converter for fd (just opened, nothing read) on file.
 void convert_text_file(text_file* file);
