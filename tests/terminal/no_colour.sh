@@ -10,7 +10,7 @@ text_row_with_attributes() {
     rm -f "$work/status"
     run_script_in_pane 80 25 "$1 velkorn 15 attributes.txt"
     wait_for "リターンキーでスタート"
-    screen_with_attributes | sed -n 2p | grep -qF $'\e[8m'" 15ﾌﾝ" || fail "$1: the notice is not concealed"
+    screen_with_attributes | sed -n 2p | grep -qF $'\e[8m'"    " || fail "$1: the notice is not concealed"
     keys Enter
     [ "$(wait_for_end)" = 1 ] || fail "$1: status not 1"
     tm capture-pane -p -e -t test -S 1 -E 1
@@ -21,7 +21,8 @@ for setting in "NO_COLOR=1" "NO_COLOR=yes"; do
     shown=$(text_row_with_attributes "$setting")
     ! [[ "$shown" =~ $colour ]] || fail "$setting: a colour is shown: $(printf %q "$shown")"
     [[ "$shown" == *$'\e[7mreverse'* ]] || fail "$setting: reverse is gone: $(printf %q "$shown")"
-    [[ "$shown" == *$'\e[8msecret'* ]] || fail "$setting: the secret text is not hidden: $(printf %q "$shown")"
+    [[ "$shown" == *$'\e[8m      '* && "$shown" != *secret* ]] ||
+        fail "$setting: the secret text is not hidden: $(printf %q "$shown")"
 done
 for setting in "NO_COLOR=" "unset NO_COLOR;"; do
     shown=$(text_row_with_attributes "$setting")

@@ -1,6 +1,6 @@
 // The simulated PC-98's screen after a scripted run, as the rows a terminal
 // mirroring it shows (each cell's glyph, a narrow glyph in a wide cell followed by
-// a blank, trailing blanks dropped), for comparing with the built program in a
+// a blank, a secret cell as blanks, trailing blanks dropped), for comparing with the built program in a
 // real terminal.
 //
 //   sim_screen first-key|end KEYS COMMAND-TAIL [NAME HOST-FILE]...
@@ -24,10 +24,14 @@ std::string mirrored_row(int row)
     for (const screen_cell& cell : console.cells[row]) {
         if (cell.part == cell_right)
             continue;
+        int pc98_columns = cell.part == cell_left ? 2 : 1;
+        if ((cell.attribute & attr_visible) == 0) {
+            out.append(static_cast<size_t>(pc98_columns), ' ');  // secret: the PC-98 shows nothing
+            continue;
+        }
         const glyph& g = glyph_of(cell.code);
         char bytes[8];
         out.append(bytes, static_cast<size_t>(glyph_utf8(g, bytes)));
-        int pc98_columns = cell.part == cell_left ? 2 : 1;
         for (int c = g.columns; c < pc98_columns; ++c)
             out += ' ';
     }

@@ -335,7 +335,11 @@ void draw_cell(int row, int column)
         return;  // a terminal too narrow even for one folded part shows what fits
     move_to(terminal_row_of(line), first);
     set_attribute(cell.attribute);
-    int columns = put_glyph(cell.code, pc98_columns);
+    // Secret text is drawn as blanks of its width: a terminal that draws
+    // concealed text anyway (kitty, GNU screen) has nothing to show, nor has a
+    // copy of the screen.
+    bool secret = (cell.attribute & attr_visible) == 0;
+    int columns = secret ? (put(pc98_columns == 2 ? "  " : " "), pc98_columns) : put_glyph(cell.code, pc98_columns);
     int next = first + pc98_columns;
     if (columns != pc98_columns) {
         put("\x1B[");
