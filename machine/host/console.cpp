@@ -12,6 +12,7 @@
 #include "machine/common/format.h"
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/console.h"
+#include "machine/host/system/ends.h"
 #include "machine/host/system/wait.h"
 #include "machine/host/terminal/terminal.h"
 #include "machine/host/terminal/view.h"
@@ -125,6 +126,8 @@ void channels_start()
     struct stat output {};
     output_collected = !output_is_terminal && !(fstat(STDOUT_FILENO, &output) == 0 && S_ISCHR(output.st_mode));
     terminal_fd = error_is_terminal ? STDERR_FILENO : output_is_terminal ? STDOUT_FILENO : -1;
+    if (!output_is_terminal)
+        output_can_be_spared();
     make_writes_waitable(STDOUT_FILENO);
     make_writes_waitable(STDERR_FILENO);
     terminal_mode_start();

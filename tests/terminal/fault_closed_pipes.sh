@@ -70,4 +70,14 @@ elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 s=0
 printf '\r' | timeout 10 "$velkorn" 15 long.txt 2>/dev/full || s=$?
 [ "$s" = 1 ] || fail "the error stream on /dev/full: status $s, not 1"
+
+# Standard output on /dev/full carries nothing the reader needs: the run goes on,
+# every paragraph signalled and the whole text shown on the error stream.
+rm -f frames
+s=0
+printf '\r' | VELKORN_SPEECH_DEVICE=frames timeout 10 "$velkorn" 15 /dx text.txt 2>err >/dev/full || s=$?
+[ "$s" = 1 ] || fail "standard output on /dev/full: status $s, not 1"
+{ start_screen_bytes 15; header_bytes text.txt; text_mode_bytes text.txt; end_bytes; } >expected
+expect_equal_files "the error stream with standard output on /dev/full" expected err
+[ "$(wc -c <frames)" = $((3 * 4 * 7)) ] || fail "standard output on /dev/full: $(( $(wc -c <frames) / 7 )) frames, not 12"
 echo PASS

@@ -30,6 +30,7 @@ constexpr unsigned restore_writer_seconds = 60;
 
 volatile sig_atomic_t lost_fd_1 = 0;
 volatile sig_atomic_t lost_fd_2 = 0;
+bool fd_1_spared = false;
 
 bool is_lost(int fd)
 {
@@ -137,7 +138,19 @@ void channel_lost(int fd)
         lost_fd_1 = 1;
     if (fd == 2)
         lost_fd_2 = 1;
+    if (fd == 1 && fd_1_spared)
+        return;
     end_now(1);
+}
+
+bool channel_is_lost(int fd)
+{
+    return is_lost(fd);
+}
+
+void output_can_be_spared()
+{
+    fd_1_spared = true;
 }
 
 void end_for_signal()

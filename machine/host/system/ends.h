@@ -18,8 +18,15 @@ void keep_restore_bytes(int fd, const char* bytes);
 void restore_terminal_now();
 
 // A console channel that can take no more bytes: nothing more is written to it,
-// and the run ends with status 1 (the terminal restored where there still is one).
-[[noreturn]] void channel_lost(int fd);
+// and the run ends with status 1 (the terminal restored where there still is one)
+// unless it is a standard output that nothing needs (output_can_be_spared).
+void channel_lost(int fd);
+// Whether channel_lost has been told of fd.
+bool channel_is_lost(int fd);
+// Standard output, when it is no terminal, carries only erase, cursor and bell
+// sequences: a failing one (/dev/full, a pipe whose reader left) is written no
+// more, and the text, the prompts and the restore go on on the error stream.
+void output_can_be_spared();
 // Ends the program by the ending signal that arrived: the terminal restored, the
 // sound silenced, every child ended.
 [[noreturn]] void end_for_signal();

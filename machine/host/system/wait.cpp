@@ -108,9 +108,10 @@ namespace {
                 continue;
             error = EIO;
         }
-        // No write error is worth trying again for: the channel is gone.
+        // No write error is worth trying again for: the channel is gone (and
+        // the run with it, unless the channel can be spared).
         channel_lost(fd);
-        return;
+        break;
     }
     if (ending_signal != 0)
         end_for_signal();
@@ -120,6 +121,8 @@ namespace {
 
 void write_all(int fd, const void* data, size_t length)
 {
+    if (channel_is_lost(fd))
+        return;
     // Each byte shown is one write, nearly always taken whole at once: that case
     // is kept to the system call and two tests. The system call itself: in a
     // process with threads the libc wrapper makes every write a cancellation
