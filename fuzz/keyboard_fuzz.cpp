@@ -3,7 +3,9 @@
 //   - From a pipe every byte is one key; from a terminal too while no Escape is
 //     among them.
 //   - Asking whether a key waits, or whether an Escape is among the keys typed,
-//     never changes which keys come.
+//     never changes which keys come while they fit the queue (512 bytes); past
+//     that, a terminal's keys that do not fit are dropped whole, and an Escape
+//     among them still comes.
 //   - A terminal's key sequence gives one key: never more keys than bytes, and
 //     never more Escapes than Escape bytes.
 //   - The cursor answer is found behind keys typed before it (with no Escape
@@ -36,6 +38,7 @@ namespace {
 
 constexpr size_t header_size = 4;
 constexpr size_t most_bytes = 16384;  // stays below a pipe's capacity
+constexpr size_t key_queue_bytes = 512;
 
 bool terminal;
 struct input_ended {};
@@ -168,7 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string bytes(reinterpret_cast<const char*>(data + header_size), size - header_size);
 
     std::vector<int> keys = keys_of(bytes, 0);
-    check(keys_of(bytes, seed) == keys);
+    std::vector<int> looked_at = keys_of(bytes, seed);
+    if (!terminal || bytes.size() <= key_queue_bytes) {
+        check(looked_at == keys);
+    } else {
+        check(escapes(looked_at) <= static_cast<long>(std::count(bytes.begin(), bytes.end(), '\x1B')));
+        check(escapes(keys) == 0 || escapes(looked_at) > 0);
+    }
     if (!terminal || bytes.find('\x1B') == std::string::npos)
         check(keys == bytes_as_keys(bytes));
     check(escapes(keys) <= static_cast<long>(std::count(bytes.begin(), bytes.end(), '\x1B')));

@@ -4,6 +4,7 @@
 // treats as Escape, Ctrl-Z or space. A pipe or a file gives its bytes one key
 // each. The end of input, an error or a hangup ends the run at once, through
 // the program's own end.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -42,6 +43,7 @@ size_t input_start = 0;
 size_t input_end = 0;
 int decoded_key = -1;  // a key decoded by key_waiting and not yet read
 int late_cursor_answers = 0;  // cursor queries that went unanswered in time
+bool escape_after_queue = false;  // an Escape came when the queue had no room for it
 bool input_at_end = false;  // a look ahead found the end of input (the key read ends the run)
 
 long long monotonic_ms()
@@ -89,6 +91,10 @@ bool fill(int timeout_ms)
 
 int take()
 {
+    if (input_start == input_end && escape_after_queue) {
+        escape_after_queue = false;
+        return escape;
+    }
     fill(-1);
     return input[input_start++];
 }
@@ -164,8 +170,9 @@ int decode_control_sequence()
 
 int decode_key()
 {
+    bool from_overflow = input_start == input_end && escape_after_queue;
     int b = take();
-    if (!keyboard_is_terminal() || b != escape)
+    if (!keyboard_is_terminal() || b != escape || from_overflow)
         return b;
     if (!fill(escape_wait_ms))
         return escape;
@@ -180,6 +187,60 @@ int decode_key()
         return final < 0 ? other_key : key_of_final(final);
     }
     return other_key;  // Alt with a key
+}
+
+// The start of a key's sequence that the read before ended in, when that read
+// filled its buffer (the rest was still to be read).
+byte carried[8];
+size_t carried_count = 0;
+
+// The length of the key that starts at bytes[0], or 0 when bytes end inside its
+// sequence. A terminal sends a key's sequence in one piece: an Escape at the
+// very end of all it has sent is a key of its own.
+size_t key_length(const byte* bytes, size_t count)
+{
+    if (!keyboard_is_terminal() || bytes[0] != escape)
+        return 1;
+    if (count == 1)
+        return 0;
+    if (bytes[1] == escape)
+        return 1;
+    if (bytes[1] == 'O')
+        return count >= 3 ? 3 : 0;
+    if (bytes[1] != '[')
+        return 2;  // Alt with a key
+    size_t i = 2;
+    while (i < count && bytes[i] >= 0x20 && bytes[i] <= 0x3F)
+        ++i;
+    return i < count ? i + 1 : 0;
+}
+
+// Puts what a read gave behind the keys already queued, key by key: a key that
+// does not fit is dropped whole (as the PC-98's full key buffer drops it), so
+// that no part of an arrow's sequence is left to read as Escape; an Escape that
+// does not fit is kept aside and comes after the queue. A sequence cut by the
+// end of a full read is carried to the next; at the end of all the terminal
+// sent, what it holds is as it came.
+void queue_keys(const byte* bytes, size_t count, bool more_to_read)
+{
+    for (size_t i = 0; i < count;) {
+        size_t length = key_length(bytes + i, count - i);
+        if (length == 0) {
+            if (more_to_read && count - i <= sizeof carried) {
+                std::memcpy(carried, bytes + i, count - i);
+                carried_count = count - i;
+                return;
+            }
+            length = count - i;
+        }
+        if (input_end + length <= sizeof input) {
+            std::memcpy(input + input_end, bytes + i, length);
+            input_end += length;
+        } else if (length == 1 && bytes[i] == escape) {
+            escape_after_queue = true;
+        }
+        i += length;
+    }
 }
 
 }  // namespace
@@ -198,7 +259,7 @@ bool keyboard_key_waiting()
 {
     if (decoded_key >= 0)
         return true;
-    if (input_start == input_end && !fill(0))
+    if (input_start == input_end && !escape_after_queue && !fill(0))
         return false;
     decoded_key = decode_key();
     return true;
@@ -209,16 +270,45 @@ bool keyboard_escape_waiting()
     // What the terminal has ready goes in behind the keys already there.
     if (input_start == input_end)
         input_start = input_end = 0;
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
-    if (input_end < sizeof input && !input_at_end && wait_for(&ready, 1, monotonic_ns()) == woke::ready
-        && (ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-        ssize_t n = read(STDIN_FILENO, input + input_end, sizeof input - input_end);
-        if (n > 0)
-            input_end += static_cast<size_t>(n);
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
-            input_at_end = true;
+    // A terminal is read even when the queue is full, so that an Escape typed
+    // then is seen; a pipe or a file keeps what does not fit for later. A read
+    // that fills its buffer is followed by another, so that a sequence it cut
+    // is made whole (and one that nothing follows is taken as it stands).
+    bool drained = false;
+    for (int reads = 0; reads < 16 && !input_at_end; ++reads) {
+        size_t room = keyboard_is_terminal() ? read_chunk : sizeof input - input_end;
+        if (room == 0)
+            break;
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        if (wait_for(&ready, 1, monotonic_ns()) != woke::ready || (ready.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+            drained = true;
+            break;
+        }
+        byte chunk[sizeof carried + read_chunk];
+        size_t have = carried_count;
+        std::memcpy(chunk, carried, have);
+        carried_count = 0;
+        size_t asked = std::min(room, read_chunk);
+        ssize_t n = read(STDIN_FILENO, chunk + have, asked);
+        if (n <= 0) {
+            if (n == 0 || (errno != EINTR && errno != EAGAIN))
+                input_at_end = true;
+            std::memcpy(carried, chunk, have);
+            carried_count = have;
+            break;
+        }
+        queue_keys(chunk, have + static_cast<size_t>(n), static_cast<size_t>(n) == asked);
+        if (static_cast<size_t>(n) < asked) {
+            drained = true;
+            break;
+        }
     }
-    if (decoded_key == escape)
+    if ((drained || input_at_end) && carried_count > 0) {
+        size_t count = carried_count;
+        carried_count = 0;
+        queue_keys(carried, count, false);
+    }
+    if (decoded_key == escape || escape_after_queue)
         return true;
     for (size_t i = input_start; i < input_end; ++i) {
         if (input[i] != escape)
@@ -233,7 +323,8 @@ bool keyboard_escape_waiting()
 
 int keyboard_wait_fd()
 {
-    return input_at_end || input_end == sizeof input ? -1 : STDIN_FILENO;
+    bool full = !keyboard_is_terminal() && input_end == sizeof input;
+    return input_at_end || full ? -1 : STDIN_FILENO;
 }
 
 bool keyboard_ask_cursor(int fd, int& row, int& column)

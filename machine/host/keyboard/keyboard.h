@@ -10,7 +10,9 @@ bool keyboard_ask_cursor(int fd, int& row, int& column);
 bool keyboard_escape_waiting();
 // What a wait for something else may also wait on, to look again at the keys
 // as soon as more are typed: standard input, or -1 while no more can be taken
-// (the keys read ahead fill the buffer, or the input has ended).
+// (a pipe's or a file's bytes read ahead fill the buffer, or the input has
+// ended). A terminal is always read: keys that do not fit are dropped whole, an
+// Escape among them kept.
 int keyboard_wait_fd();
 
 // read_key and key_waiting of the machine, once the voice has caught up.

@@ -162,6 +162,57 @@ for number in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM,
     check(rest.endswith(restore), "%s at the start prompt: no restore sequence; the last bytes: %r" % (name, rest[-40:]))
     os.close(master)
 
+# ----- Keys typed while a speech device holds the run up -----------------------------
+# The keys wait in a queue of 512 bytes; one that does not fit is dropped whole,
+# so that an Escape typed after many others still ends the run, and the first
+# byte of an arrow never stands alone to be taken for one.
+def held_by_speech_device(typed):
+    """Starts a run whose speech device (a FIFO of one page that is never read)
+    fills up, types the keys, and gives the wait status within a second, or None."""
+    fifo = os.path.join(work, "frames.fifo")
+    if os.path.exists(fifo):
+        os.unlink(fifo)
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    filler = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+    fcntl.fcntl(reader, 1031, 4096)  # F_SETPIPE_SZ
+    try:
+        while True:
+            os.write(filler, b"\0" * 4096)
+    except BlockingIOError:
+        pass  # full: the run's first frame waits
+    paragraphs = os.path.join(work, "paragraphs.txt")
+    with open(paragraphs, "w") as f:
+        f.write("x\n" * 2000)
+    os.environ["VELKORN_SPEECH_DEVICE"] = fifo
+    pid, master = start(["15", "/dx", paragraphs])
+    del os.environ["VELKORN_SPEECH_DEVICE"]
+    read_until(master, "スタート".encode())
+    os.write(master, b"\r")
+    # Held up at the first paragraph's frames: the line before it is shown.
+    read_until(master, b"x")
+    read_for(master, 0.2)
+    os.write(master, typed)
+    status = None
+    end = time.monotonic() + 1.0
+    while status is None and time.monotonic() < end:
+        read_for(master, 0.02)  # the terminal keeps reading, as a terminal does
+        status = ended_within(pid, 0.01)
+    if status is None:
+        kill_quietly(pid)
+    os.close(master)
+    os.close(reader)
+    os.close(filler)
+    return status
+
+
+down = b"\x1b[B"
+status = held_by_speech_device(down * 200 + b"\x1b")
+check(status is not None and os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1,
+      "Escape after 200 arrows with the speech device full: the run did not end (status %r)" % status)
+status = held_by_speech_device(b"a" + down * 170 + down)
+check(status is None, "an arrow that did not fit in the key queue was taken for Escape (status %r)" % status)
+
 # ----- A stop from outside hands the terminal back; continue takes it again --------
 pid, master = start(["15", text])
 read_until(master, "スタート".encode())
