@@ -17,15 +17,12 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo -n true 2>/dev/null || { echo "SKIP: installing a package needs root"; exit 77; }
     as_root=(sudo -n)
 fi
-if dpkg-query -W -f='${Status}' velkorn 2>/dev/null | grep -q 'install ok installed'; then
-    echo "SKIP: a velkorn package is installed already; it is left alone"
-    exit 77
-fi
 
+lock_wait=(-o DPkg::Lock::Timeout=120)
 installed=0
 cleanup() {
     if [ "$installed" = 1 ]; then
-        "${as_root[@]}" apt-get remove -y -q --purge velkorn >/dev/null 2>&1 ||
+        "${as_root[@]}" apt-get "${lock_wait[@]}" remove -y -q --purge velkorn >/dev/null 2>&1 ||
             "${as_root[@]}" dpkg --purge velkorn >/dev/null 2>&1 || true
     fi
     rm -rf "$work"
@@ -36,6 +33,18 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+
+# The machine's packages are one for all: a run of this test elsewhere on the
+# machine (another checkout's suite) goes first, and another apt's lock is
+# waited for.
+lock_file=/tmp/velkorn-package-test.lock
+[ -e "$lock_file" ] || : >"$lock_file"
+exec {machine_lock}<"$lock_file"
+flock -w 120 "$machine_lock" || fail "another run of this test held the machine for two minutes"
+if dpkg-query -W -f='${Status}' velkorn 2>/dev/null | grep -q 'install ok installed'; then
+    echo "SKIP: a velkorn package is installed already; it is left alone"
+    exit 77
+fi
 
 sjis() {
     printf '%s' "$1" | iconv -f UTF-8 -t CP932
@@ -57,7 +66,7 @@ done
 
 # ----- Installed -----------------------------------------------------------------------
 installed=1
-"${as_root[@]}" apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=120 "$deb" \
+"${as_root[@]}" apt-get "${lock_wait[@]}" install -y -q --no-install-recommends "$deb" \
     >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get could not install the package"; }
 [ "$(command -v velkorn)" = /usr/bin/velkorn ] || fail "velkorn is not on PATH as /usr/bin/velkorn"
 sample=/usr/share/doc/velkorn/examples/sample.txt
@@ -96,7 +105,7 @@ for section in SYNOPSIS ARGUMENTS KEYS SCREEN ENVIRONMENT "EXIT STATUS" EXAMPLES
 done
 
 # ----- Removed -------------------------------------------------------------------------
-"${as_root[@]}" apt-get remove -y -q --purge velkorn >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get could not remove the package"; }
+"${as_root[@]}" apt-get "${lock_wait[@]}" remove -y -q --purge velkorn >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get could not remove the package"; }
 installed=0
 [ ! -e /usr/bin/velkorn ] || fail "/usr/bin/velkorn is still there after the removal"
 echo "package installed, run, and removed"
