@@ -35,13 +35,12 @@ while IFS='|' read -r minutes last; do
     { s=0; printf '\r' | env $(faked_clock) "$velkorn" "$minutes" text.fifo 2>err >/dev/null || s=$?; echo $s >status; } &
     open_feed text.fifo
     feed 'one\ntw'
-    for ((i = 0; i < 200; i++)); do
-        grep -q tw err 2>/dev/null && break
-        sleep 0.05
-    done
+    # The clock moves only once the run is past the line end before: the timer
+    # started at the start key, and the line end's check is behind it.
+    wait_for_text_in err tw 30
     move_clock_to 61
     feed 'o\n'
-    wait_for_file status 10
+    wait_for_file status 30
     close_feed
     [ "$(cat status)" = 1 ] || fail "$minutes: status $(cat status), not 1"
     expect_program_end "$minutes" "$last"

@@ -114,6 +114,16 @@ wait_for_file() {
     fail "$name never appeared"
 }
 
+# wait_for_text_in NAME TEXT [SECONDS]: until the file $work/NAME holds TEXT.
+wait_for_text_in() {
+    local name=$1 text=$2 limit=${3:-10} i
+    for ((i = 0; i < limit * 20; i++)); do
+        grep -qaF -- "$text" "$work/$name" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    fail "$name never held: $text"
+}
+
 # wait_for_end [SECONDS]: until the command in the pane has ended; prints its status.
 wait_for_end() {
     wait_for_file status "${1:-10}"
