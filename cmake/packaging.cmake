@@ -35,7 +35,8 @@ set(CPACK_STRIP_FILES ON)
 # The libraries the program links (libasound2, libstdc++6, libc6, ...) found by
 # dpkg-shlibdeps from the binary itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Reading aloud starts Open JTalk only when asked for.
+# Reading aloud starts Open JTalk only when asked for; edict and the CMU
+# pronouncing dictionary let it say Latin words as words.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS
-    "open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001")
+    "open-jtalk, open-jtalk-mecab-naist-jdic, hts-voice-nitech-jp-atr503-m001, edict, festlex-cmu")
 include(CPack)

@@ -16,6 +16,9 @@ packages=(
     open-jtalk            # reading aloud: the speech engine
     open-jtalk-mecab-naist-jdic       # its dictionary
     hts-voice-nitech-jp-atr503-m001   # its voice (Debian's contrib component)
+    libmecab-dev          # looking a Latin word up in the engine's own dictionary
+    edict                 # Latin words said as the Japanese loanword for them
+    festlex-cmu           # English pronunciations, for a Latin word no loanword is listed for
     clang                 # fuzz targets (libFuzzer) in the hardening checks
     libclang-rt-14-dev    # libFuzzer and the sanitizer runtimes for clang
     dpkg-dev              # dpkg-shlibdeps: the .deb's library dependencies
