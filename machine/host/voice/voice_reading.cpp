@@ -29,6 +29,7 @@
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_text.h"
 #include "machine/host/voice/voice_worker.h"
+#include "machine/host/voice/voice_words.h"
 #include "machine/host/terminal/view.h"
 
 namespace {
@@ -166,7 +167,7 @@ void start_making(item_in_making& m)
     if (silenced)
         kill(-m.engine.pid, SIGKILL);
     else
-        engine_give(m.engine, utf8_of_cp932(m.item.text));
+        engine_give(m.engine, spoken_text(utf8_of_cp932(m.item.text)));
 }
 
 std::vector<int16_t> sound_of(item_in_making& m)

@@ -18,6 +18,7 @@
 #include "machine/host/voice/voice_engine.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_worker.h"
+#include "machine/host/voice/voice_words.h"
 
 bool voice_on = false;
 
@@ -135,5 +136,6 @@ void voice_start()
                "setup (aplay -L lists the devices), or leave " + std::string(voice_variable) + " unset.");
     try_engine(settings);
     voice_on = true;
+    voice_words_start(settings.dictionary);
     voice_worker_start(settings);
 }

@@ -1,0 +1,145 @@
+// MeCab reads a dictionary only from a directory that holds its settings file
+// (dicrc), which the engine's dictionary has none of: the dictionary is opened
+// through a private directory of links to its files and a settings file of
+// our own, removed again once MeCab has opened them.
+#include "machine/host/voice/voice_engine_dictionary.h"
+
+#include <dirent.h>
+#include <mecab.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::mutex lookup_lock;
+std::unique_ptr<MeCab::Model> model;
+std::unique_ptr<MeCab::Tagger> tagger;
+std::unique_ptr<MeCab::Lattice> lattice;
+
+// What MeCab needs in dicrc to parse at all: the feature of the sentence's
+// two ends.
+constexpr char settings_text[] = "bos-feature = BOS/EOS,*,*,*,*,*,*,*,*\n";
+
+std::vector<std::string> files_of(const std::string& directory)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(directory.c_str());
+    if (dir == nullptr)
+        return names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != ".." && name != "dicrc")
+            names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+void remove_private_directory(const std::string& dir, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        unlink((dir + "/" + name).c_str());
+    unlink((dir + "/dicrc").c_str());
+    rmdir(dir.c_str());
+}
+
+bool write_settings(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+        return false;
+    bool written = std::fputs(settings_text, file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+
+// ASCII as the engine hands it to its dictionary: in full-width letters.
+std::string full_width(const std::string& ascii)
+{
+    std::string wide;
+    for (unsigned char c : ascii) {
+        unsigned code = 0xFF01 + (c - 0x21);  // ！ .. ～
+        wide.push_back(static_cast<char>(0xE0 | code >> 12));
+        wide.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+        wide.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+    return wide;
+}
+
+// The feature's reading field (the eighth), or "" where it has none.
+std::string reading_of(const char* feature)
+{
+    std::string text = feature;
+    size_t at = 0;
+    for (int field = 0; field < 7; ++field) {
+        at = text.find(',', at);
+        if (at == std::string::npos)
+            return {};
+        ++at;
+    }
+    size_t end = text.find(',', at);
+    std::string reading = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    return reading == "*" ? std::string() : reading;
+}
+
+}  // namespace
+
+bool engine_dictionary_open(const std::string& directory)
+{
+    std::lock_guard<std::mutex> hold(lookup_lock);
+    if (model)
+        return true;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/velkorn-dictionary.XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr)
+        return false;
+    std::string dir = name.data();
+    std::vector<std::string> names = files_of(directory);
+    bool linked = !names.empty();
+    for (const std::string& file : names)
+        linked = linked && symlink((directory + "/" + file).c_str(), (dir + "/" + file).c_str()) == 0;
+    if (linked && write_settings(dir + "/dicrc")) {
+        std::string dicdir = "--dicdir=" + dir;
+        std::string rcfile = "--rcfile=" + dir + "/dicrc";
+        char program[] = "velkorn";
+        char* argv[] = {program, dicdir.data(), rcfile.data(), nullptr};
+        model.reset(MeCab::createModel(3, argv));
+        if (model) {
+            tagger.reset(model->createTagger());
+            lattice.reset(model->createLattice());
+            if (!tagger || !lattice) {
+                tagger.reset();
+                lattice.reset();
+                model.reset();
+            }
+        }
+    }
+    remove_private_directory(dir, names);
+    return model != nullptr;
+}
+
+std::string engine_dictionary_reading(const std::string& word)
+{
+    std::lock_guard<std::mutex> hold(lookup_lock);
+    if (!model || word.empty())
+        return {};
+    for (unsigned char c : word)
+        if (c <= 0x20 || c >= 0x7F)
+            return {};
+    std::string wide = full_width(word);
+    lattice->set_sentence(wide.c_str());
+    if (!tagger->parse(lattice.get()))
+        return {};
+    const MeCab::Node* node = lattice->bos_node()->next;
+    if (node == nullptr || node->stat != MECAB_NOR_NODE || node->length != wide.size())
+        return {};
+    if (node->next == nullptr || node->next->stat != MECAB_EOS_NODE)
+        return {};
+    return reading_of(node->feature);
+}

@@ -1,0 +1,77 @@
+#include "machine/host/voice/voice_user_words.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+std::mutex words_lock;
+std::unordered_map<std::string, std::string> as_written;
+std::unordered_map<std::string, std::string> any_case;
+
+std::string lower_case(std::string word)
+{
+    for (char& c : word)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return word;
+}
+
+std::string trimmed(const std::string& text)
+{
+    size_t from = text.find_first_not_of(" \t\r");
+    if (from == std::string::npos)
+        return {};
+    size_t to = text.find_last_not_of(" \t\r");
+    return text.substr(from, to - from + 1);
+}
+
+}  // namespace
+
+std::string user_words_path()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // A relative XDG path is to be ignored, as the base directory rules say.
+    if (config != nullptr && config[0] == '/')
+        return std::string(config) + "/velkorn/words";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return std::string(home) + "/.config/velkorn/words";
+    return {};
+}
+
+void user_words_load(const std::string& path)
+{
+    std::lock_guard<std::mutex> hold(words_lock);
+    as_written.clear();
+    any_case.clear();
+    if (path.empty())
+        return;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        std::string word = trimmed(line.substr(0, tab));
+        std::string reading = trimmed(line.substr(tab + 1));
+        if (word.empty() || reading.empty())
+            continue;
+        as_written.emplace(word, reading);
+        any_case.emplace(lower_case(word), reading);
+    }
+}
+
+std::string user_word_reading(const std::string& word)
+{
+    std::lock_guard<std::mutex> hold(words_lock);
+    auto exact = as_written.find(word);
+    if (exact != as_written.end())
+        return exact->second;
+    auto folded = any_case.find(lower_case(word));
+    return folded == any_case.end() ? std::string() : folded->second;
+}

@@ -1,0 +1,310 @@
+// A piece is read in runs: a run of ASCII without blanks (a word, a name, an
+// address, a number with its signs) is said as a whole, the rest is handed on
+// as it stands, but for the few signs the engine says wrongly or not at all.
+#include "machine/host/voice/voice_words.h"
+
+#include <regex>
+#include <vector>
+
+#include "machine/host/voice/voice_engine_dictionary.h"
+#include "machine/host/voice/voice_latin_reading.h"
+#include "machine/host/voice/voice_lexicon.h"
+#include "machine/host/voice/voice_user_words.h"
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+void append_utf8(std::string& out, unsigned code)
+{
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | code >> 6));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | code >> 12));
+        out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// The next code point of valid UTF-8 (what the converter gives); its length in
+// length.
+unsigned code_at(const std::string& text, size_t at, size_t& length)
+{
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80 || at + 1 >= text.size()) {
+        length = 1;
+        return c;
+    }
+    if (c < 0xE0) {
+        length = 2;
+        return (c & 0x1Fu) << 6 | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu);
+    }
+    if (c < 0xF0 && at + 2 < text.size()) {
+        length = 3;
+        return (c & 0x0Fu) << 12 | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu) << 6
+            | (static_cast<unsigned char>(text[at + 2]) & 0x3Fu);
+    }
+    length = 1;
+    return c;
+}
+
+bool is_wave_dash(unsigned code)
+{
+    return code == 0xFF5E || code == 0x301C;  // ～ 〜
+}
+
+// Signs the engine says wrongly or not at all, by what a reader calls them;
+// box lines are layout and say nothing. Full-width letters and digits become
+// ASCII, so that they are read as the same words. A wave dash between numbers
+// is a range, written as the ASCII one so that it is read as one.
+std::string signs_named(const std::string& text)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t length;
+        unsigned code = code_at(text, at, length);
+        bool after_digit = !out.empty() && is_digit(out.back());
+        at += length;
+        if (code >= 0x2460 && code <= 0x2473) {           // ① .. ⑳
+            out += std::to_string(code - 0x2460 + 1);
+        } else if (code >= 0x2190 && code <= 0x2193) {    // ← ↑ → ↓
+            out += "やじるし";
+        } else if (code == 0x21D2) {                      // ⇒
+            out += "ならば";
+        } else if (code == 0x203B) {                      // ※
+            out += "こめじるし";
+        } else if (code == 0xA9) {                        // ©
+            out += "コピーライト";
+        } else if (code >= 0x2500 && code <= 0x257F) {    // box drawing
+            out.push_back(' ');
+        } else if ((code >= 0xFF10 && code <= 0xFF19) || (code >= 0xFF21 && code <= 0xFF3A)
+                   || (code >= 0xFF41 && code <= 0xFF5A)) {
+            out.push_back(static_cast<char>(code - 0xFF00 + 0x20));
+        } else if (is_wave_dash(code) && after_digit && at < text.size() && is_digit(text[at])) {
+            out.push_back('-');
+        } else {
+            append_utf8(out, code);
+        }
+    }
+    return out;
+}
+
+std::string without_leading_zeros(const std::string& digits)
+{
+    size_t at = digits.find_first_not_of('0');
+    return at == std::string::npos ? "0" : digits.substr(at);
+}
+
+// A run of numbers and signs read as a reader reads it; "" when it is none.
+std::string number_reading(const std::string& run)
+{
+    static const std::regex date(R"((\d{4})[-/](\d{1,2})[-/](\d{1,2}))");
+    static const std::regex time(R"((\d{1,2}):(\d{2})(?::(\d{2}))?)");
+    static const std::regex range(R"((\d+(?:\.\d+)?)-(\d+(?:\.\d+)?))");
+    static const std::regex version(R"(\d+(?:\.\d+){2,})");
+    static const std::regex thousands(R"(\d{1,3}(?:,\d{3})+)");
+    static const std::regex decimal(R"(\d+\.\d+)");
+    std::smatch m;
+    if (std::regex_match(run, m, date)) {
+        int month = std::stoi(m[2]), day = std::stoi(m[3]);
+        if (month >= 1 && month <= 12 && day >= 1 && day <= 31)
+            return m[1].str() + "年" + std::to_string(month) + "月" + std::to_string(day) + "日";
+    }
+    if (std::regex_match(run, m, time)) {
+        int hours = std::stoi(m[1]), minutes = std::stoi(m[2]);
+        int seconds = m[3].matched ? std::stoi(m[3]) : 0;
+        if (hours <= 24 && minutes <= 59 && seconds <= 59) {
+            std::string said = std::to_string(hours) + "時";
+            if (minutes > 0 || seconds > 0)
+                said += std::to_string(minutes) + "分";
+            if (seconds > 0)
+                said += std::to_string(seconds) + "秒";
+            return said;
+        }
+    }
+    if (std::regex_match(run, decimal))
+        return run;  // the engine reads a decimal point as one
+    if (std::regex_match(run, m, range))
+        return m[1].str() + "から" + m[2].str();
+    if (std::regex_match(run, version)) {
+        std::string said;
+        for (char c : run)
+            if (c == '.')
+                said += "てん";
+            else
+                said.push_back(c);
+        return said;
+    }
+    if (std::regex_match(run, thousands)) {
+        std::string said;
+        for (char c : run)
+            if (c != ',')
+                said.push_back(c);
+        return without_leading_zeros(said);
+    }
+    return {};
+}
+
+// What a sign inside an address or a command is said as; "" for one that only
+// joins (a hyphen, an underscore) or only marks (brackets, quotes).
+const char* sign_name(char c)
+{
+    switch (c) {
+    case '.': return "ドット";
+    case '/': return "スラッシュ";
+    case '@': return "アット";
+    case '~': return "チルダ";
+    case '+': return "プラス";
+    case '#': return "シャープ";
+    case '=': return "イコール";
+    case '\\': return "バックスラッシュ";
+    case '&': return "アンド";
+    case '%': return "パーセント";
+    case '*': return "アスタリスク";
+    default: return "";
+    }
+}
+
+// A run that is only a ruler or a table's frame: ----, ====, +---+, |.
+bool is_layout(const std::string& run)
+{
+    for (char c : run)
+        if (std::string("-=_*+~#|.:").find(c) == std::string::npos)
+            return false;
+    return run.size() >= 3 || run == "|" || run == "||";
+}
+
+size_t count_of(const std::string& text, char c)
+{
+    size_t n = 0;
+    for (char x : text)
+        n += x == c ? 1 : 0;
+    return n;
+}
+
+// Names and the signs between them, the names by their words: sources.list,
+// /usr/share/doc, debian-faq, user@example.org.
+std::string address_reading(const std::string& address)
+{
+    // A single slash between two words (GNU/Linux, and/or) is heard as the
+    // pair it joins; a path says its slashes.
+    bool says_slashes = count_of(address, '/') != 1 || address[0] == '/' || address[0] == '~' || address[0] == '.'
+        || address.back() == '/';
+    std::string said;
+    size_t at = 0;
+    while (at < address.size()) {
+        if (is_alnum(address[at])) {
+            size_t end = at;
+            while (end < address.size() && is_alnum(address[end]))
+                ++end;
+            said += latin_name_reading(address.substr(at, end - at));
+            at = end;
+            continue;
+        }
+        char c = address[at++];
+        bool last = at == address.size();
+        if ((c == '.' || c == '/') && last && !said.empty())
+            continue;  // a closing dot or slash says nothing
+        if (c == '/' && !says_slashes)
+            continue;
+        // Numbers are said as numbers: a sign between two of them must keep
+        // them apart (1.2 is not 12).
+        if (*sign_name(c) == '\0' && !said.empty() && is_digit(said.back()) && !last && is_digit(address[at]))
+            said.push_back(' ');
+        said += sign_name(c);
+    }
+    return said;
+}
+
+bool is_url(const std::string& run, size_t& rest)
+{
+    static const std::regex scheme(R"(^[A-Za-z][A-Za-z0-9+.-]*://)");
+    std::smatch m;
+    rest = 0;
+    if (std::regex_search(run, m, scheme))
+        rest = static_cast<size_t>(m.length(0));
+    if (run.compare(rest, 4, "www.") == 0 || run.compare(rest, 4, "WWW.") == 0)
+        return rest += 4, true;
+    return rest > 0;
+}
+
+// Removes footnote marks (^[61]), which a reader passes over.
+std::string without_footnote_marks(const std::string& run)
+{
+    static const std::regex mark(R"(\^\[\d+\])");
+    return std::regex_replace(run, mark, "");
+}
+
+// One run of ASCII without blanks.
+std::string run_reading(const std::string& whole)
+{
+    std::string run = without_footnote_marks(whole);
+    // Brackets, quotes and sentence signs around a run belong to the sentence,
+    // where the engine pauses at them as it should.
+    static const std::string leading = "([{<\"'`";
+    static const std::string trailing = ")]}>\"'`,;:!?.";
+    size_t from = 0;
+    while (from < run.size() && leading.find(run[from]) != std::string::npos)
+        ++from;
+    size_t to = run.size();
+    while (to > from && trailing.find(run[to - 1]) != std::string::npos)
+        --to;
+    std::string before = run.substr(0, from), after = run.substr(to);
+    std::string core = run.substr(from, to - from);
+    if (core.empty())
+        return run;
+    if (is_layout(core))
+        return before + after;
+    std::string said = number_reading(core);
+    if (!said.empty())
+        return before + said + after;
+    size_t rest;
+    if (is_url(core, rest))
+        return before + address_reading(core.substr(rest)) + after;
+    if (core[0] == '-' && core.size() > 1 && core.find_first_not_of('-') != std::string::npos) {
+        // An option: its dashes said once each, then its words.
+        size_t dashes = core.find_first_not_of('-');
+        for (size_t i = 0; i < dashes; ++i)
+            said += "ハイフン";
+        return before + said + address_reading(core.substr(dashes)) + after;
+    }
+    return before + address_reading(core) + after;
+}
+
+bool in_run(char c)
+{
+    return c > ' ' && c < 0x7F;
+}
+
+}  // namespace
+
+void voice_words_start(const std::string& engine_dictionary)
+{
+    user_words_load(user_words_path());
+    engine_dictionary_open(engine_dictionary);
+    lexicon_start();
+}
+
+std::string spoken_text(const std::string& utf8)
+{
+    std::string text = signs_named(utf8);
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (!in_run(text[at])) {
+            out.push_back(text[at++]);
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && in_run(text[end]))
+            ++end;
+        out += run_reading(text.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}

@@ -1,0 +1,166 @@
+// What the engine is given for the words of a piece: Latin words as words,
+// addresses by their words, numbers and signs as a reader says them. The
+// readings come from the dictionaries Debian installs (the engine's own, edict,
+// the CMU pronouncing dictionary) and from a words file of the test's own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "machine/host/voice/voice_settings.h"
+#include "machine/host/voice/voice_user_words.h"
+#include "machine/host/voice/voice_words.h"
+
+namespace {
+
+struct reading_case {
+    const char* what;
+    const char* text;
+    const char* spoken;
+};
+
+class voice_words : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char dir[] = "/tmp/velkorn-words-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        config_dir = dir;
+        ASSERT_EQ(mkdir((config_dir + "/velkorn").c_str(), 0700), 0);
+        std::ofstream words(config_dir + "/velkorn/words");
+        words << "# the user's own\n"
+                 "Wayland\tウェイランド\n"
+                 "no tab on this line\n"
+                 "\tno word\n"
+                 "Debian\tデビアーン\n";
+        words.close();
+        setenv("XDG_CONFIG_HOME", config_dir.c_str(), 1);
+        voice_words_start(default_dictionary);
+    }
+    static void TearDownTestSuite()
+    {
+        std::remove((config_dir + "/velkorn/words").c_str());
+        rmdir((config_dir + "/velkorn").c_str());
+        rmdir(config_dir.c_str());
+    }
+    static std::string config_dir;
+};
+std::string voice_words::config_dir;
+
+void expect_spoken(const reading_case* cases, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_EQ(spoken_text(cases[i].text), cases[i].spoken) << cases[i].what << ": " << cases[i].text;
+}
+
+TEST_F(voice_words, latin_words_come_from_the_first_source_that_knows_them)
+{
+    const reading_case cases[] = {
+        {"the user's file before every dictionary", "Debian", "デビアーン"},
+        {"the user's file in any case", "wayland と WAYLAND", "ウェイランド と ウェイランド"},
+        {"the engine's dictionary as written", "Linux", "リナックス"},
+        {"the engine's dictionary in another case", "linux と LINUX", "リナックス と リナックス"},
+        {"an initialism in capitals", "CPU USB APT", "シーピーユー ユーエスビー エーピーティー"},
+        {"an initialism without a vowel", "dpkg gz", "ディーピーケージー ジーゼット"},
+        {"a lone letter by its name", "A社", "エー社"},
+        {"a word cut by the engine is no word it knows", "cron", "シーアールオーエヌ"},
+    };
+    expect_spoken(cases, std::size(cases));
+}
+
+TEST_F(voice_words, names_are_said_in_their_parts)
+{
+    const reading_case cases[] = {
+        {"case changes", "AudioLinux", "オーディオリナックス"},
+        {"capitals before a word", "USBAudio", "ユーエスビーオーディオ"},
+        {"a version letter after capitals", "IPv6", "アイピーブイロク"},
+        {"digits in a name one by one", "x86", "エックスハチロク"},
+        {"hyphens and underscores only join", "linux-audio linux_audio", "リナックスオーディオ リナックスオーディオ"},
+        {"a single slash joins a pair", "GNU/Linux", "ジーエヌユーリナックス"},
+    };
+    expect_spoken(cases, std::size(cases));
+}
+
+TEST_F(voice_words, addresses_are_said_by_their_words_with_short_joins)
+{
+    const reading_case cases[] = {
+        {"a URL without its scheme and www.", "http://www.linux.org/audio/", "リナックスドットオーアールジースラッシュオーディオ"},
+        {"a URL written without a scheme", "www.linux.org", "リナックスドットオーアールジー"},
+        {"a path says its slashes", "/usr/linux", "スラッシュユーエスアールスラッシュリナックス"},
+        {"a home path", "~/linux", "チルダスラッシュリナックス"},
+        {"an e-mail address", "cpu@linux.org", "シーピーユーアットリナックスドットオーアールジー"},
+        {"a long option", "--linux-audio", "ハイフンハイフンリナックスオーディオ"},
+        {"a short option", "-x", "ハイフンエックス"},
+        {"a file name", "linux.txt", "リナックスドットティーエックスティー"},
+        {"brackets and a closing stop stay with the sentence", "(/usr/linux).",
+         "(スラッシュユーエスアールスラッシュリナックス)."},
+    };
+    expect_spoken(cases, std::size(cases));
+}
+
+TEST_F(voice_words, numbers_are_read_as_a_reader_reads_them)
+{
+    const reading_case cases[] = {
+        {"a range of years", "1998-2010年", "1998から2010年"},
+        {"a range of minutes", "0-59", "0から59"},
+        {"a range with a wave dash", "17～230個", "17から230個"},
+        {"a date", "2022-10-08", "2022年10月8日"},
+        {"a time", "4:30", "4時30分"},
+        {"a time on the hour, and with seconds", "10:00 と 1:02:03", "10時 と 1時2分3秒"},
+        {"no time past the clock", "25:61", "25 61"},
+        {"a version", "0.9.12", "0てん9てん12"},
+        {"a decimal stays for the engine", "3.14", "3.14"},
+        {"thousands", "1,000,000", "1000000"},
+        {"a footnote mark is passed over", "注^[61]です", "注です"},
+        {"a full-width number", "１９９８－２０１０", "1998－2010"},
+    };
+    expect_spoken(cases, std::size(cases));
+}
+
+TEST_F(voice_words, signs_are_said_by_their_names_and_layout_says_nothing)
+{
+    const reading_case cases[] = {
+        {"circled numbers", "①と②", "1と2"},
+        {"arrows and the reference mark", "→ ※", "やじるし こめじるし"},
+        {"the copyright sign", "© 2024", "コピーライト 2024"},
+        {"a ruler", "------", ""},
+        {"a table's frame", "+---+---+", ""},
+        {"a table's cell bars", "| 名前 |", " 名前 "},
+        {"box drawing", "┌─┐", "   "},
+        {"a backslash", "C:\\linux", "シーバックスラッシュリナックス"},
+        {"Japanese is handed on as it stands", "日本語の文です。", "日本語の文です。"},
+    };
+    expect_spoken(cases, std::size(cases));
+}
+
+TEST(voice_user_words, a_file_that_cannot_be_read_is_no_words)
+{
+    user_words_load("/nonexistent/velkorn/words");
+    EXPECT_EQ(user_word_reading("Wayland"), "");
+    user_words_load("");
+    EXPECT_EQ(user_word_reading("Wayland"), "");
+}
+
+TEST(voice_user_words, the_path_follows_the_base_directory_rules)
+{
+    std::string saved_config = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(user_words_path(), "/cfg/velkorn/words");
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    EXPECT_EQ(user_words_path(), "/home/u/.config/velkorn/words");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(user_words_path(), "/home/u/.config/velkorn/words");
+    unsetenv("HOME");
+    EXPECT_EQ(user_words_path(), "");
+    if (!saved_config.empty())
+        setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
+    if (!saved_home.empty())
+        setenv("HOME", saved_home.c_str(), 1);
+}
+
+}  // namespace
