@@ -85,6 +85,9 @@ void voice_session::start(const std::vector<std::string>& arguments, const std::
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("TERM", "xterm", 1);
         setenv("VELKORN_VOICE", "jtalk", 1);
+        // The user's own pronunciations and caches are not the test's.
+        setenv("XDG_CONFIG_HOME", file("config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", file("cache").c_str(), 1);
         setenv("ALSA_CONFIG_PATH", file("asound.conf").c_str(), 1);
         apply_environment(environment);
         std::vector<char*> argv{const_cast<char*>(VELKORN_BINARY)};
