@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "machine/host/voice/voice_engine.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_user_words.h"
 #include "machine/host/voice/voice_words.h"
@@ -60,11 +61,11 @@ TEST_F(voice_words, latin_words_come_from_the_first_source_that_knows_them)
 {
     const reading_case cases[] = {
         {"the user's file before every dictionary", "Debian", "デビアーン"},
-        {"the user's file in any case", "wayland と WAYLAND", "ウェイランド と ウェイランド"},
+        {"the user's file in any case", "wayland と WAYLAND", "ウェイランド、と、ウェイランド"},
         {"the engine's dictionary as written", "Linux", "リナックス"},
-        {"the engine's dictionary in another case", "linux と LINUX", "リナックス と リナックス"},
-        {"an initialism in capitals", "CPU USB APT", "シーピーユー ユーエスビー エーピーティー"},
-        {"an initialism without a vowel", "dpkg gz", "ディーピーケージー ジーゼット"},
+        {"the engine's dictionary in another case", "linux と LINUX", "リナックス、と、リナックス"},
+        {"an initialism in capitals", "CPU USB APT", "シーピーユー、ユーエスビー、エーピーティー"},
+        {"an initialism without a vowel", "dpkg gz", "ディーピーケージー、ジーゼット"},
         {"a lone letter by its name", "A社", "エー社"},
         {"a word cut by the engine is no word it knows", "cron", "シーアールオーエヌ"},
     };
@@ -78,7 +79,7 @@ TEST_F(voice_words, names_are_said_in_their_parts)
         {"capitals before a word", "USBAudio", "ユーエスビーオーディオ"},
         {"a version letter after capitals", "IPv6", "アイピーブイロク"},
         {"digits in a name one by one", "x86", "エックスハチロク"},
-        {"hyphens and underscores only join", "linux-audio linux_audio", "リナックスオーディオ リナックスオーディオ"},
+        {"hyphens and underscores only join", "linux-audio linux_audio", "リナックスオーディオ、リナックスオーディオ"},
         {"a single slash joins a pair", "GNU/Linux", "ジーエヌユーリナックス"},
     };
     expect_spoken(cases, std::size(cases));
@@ -109,8 +110,8 @@ TEST_F(voice_words, numbers_are_read_as_a_reader_reads_them)
         {"a range with a wave dash", "17～230個", "17から230個"},
         {"a date", "2022-10-08", "2022年10月8日"},
         {"a time", "4:30", "4時30分"},
-        {"a time on the hour, and with seconds", "10:00 と 1:02:03", "10時 と 1時2分3秒"},
-        {"no time past the clock", "25:61", "25 61"},
+        {"a time on the hour, and with seconds", "10:00 と 1:02:03", "10時、と、1時2分3秒"},
+        {"no time past the clock", "25:61", "25、61"},
         {"a version", "0.9.12", "0てん9てん12"},
         {"a decimal stays for the engine", "3.14", "3.14"},
         {"thousands", "1,000,000", "1000000"},
@@ -124,16 +125,32 @@ TEST_F(voice_words, signs_are_said_by_their_names_and_layout_says_nothing)
 {
     const reading_case cases[] = {
         {"circled numbers", "①と②", "1と2"},
-        {"arrows and the reference mark", "→ ※", "やじるし こめじるし"},
-        {"the copyright sign", "© 2024", "コピーライト 2024"},
+        {"arrows and the reference mark", "→ ※", "やじるし、こめじるし"},
+        {"the copyright sign", "© 2024", "コピーライト、2024"},
         {"a ruler", "------", ""},
         {"a table's frame", "+---+---+", ""},
-        {"a table's cell bars", "| 名前 |", " 名前 "},
-        {"box drawing", "┌─┐", "   "},
+        {"a table's cell bars", "| 名前 |", "、名前、"},
+        {"box drawing", "┌─┐", "、"},
         {"a backslash", "C:\\linux", "シーバックスラッシュリナックス"},
         {"Japanese is handed on as it stands", "日本語の文です。", "日本語の文です。"},
+        {"blanks are the comma the engine pauses at", "一つ  二つ", "一つ、二つ"},
     };
     expect_spoken(cases, std::size(cases));
+}
+
+// The engine dies on a line with some fifty blanks, and a sentence of Latin
+// words is cut only at 250 ASCII bytes: what it is given for one must sound.
+TEST_F(voice_words, the_engine_says_a_long_sentence_of_unknown_words)
+{
+    std::string sentence;
+    for (int i = 0; i < 40; ++i)
+        sentence += "qwrtzp ";
+    std::string spoken = spoken_text(sentence);
+    ASSERT_EQ(spoken.find(' '), std::string::npos);
+    engine_settings settings{"/usr/bin/open_jtalk", default_dictionary, default_voice_file, "1.0"};
+    std::vector<int16_t> samples;
+    EXPECT_EQ(synthesize(settings, spoken, samples, engine_bound_ms), engine_result::sound);
+    EXPECT_FALSE(samples.empty());
 }
 
 TEST(voice_user_words, a_file_that_cannot_be_read_is_no_words)

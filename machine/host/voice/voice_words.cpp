@@ -215,7 +215,7 @@ std::string address_reading(const std::string& address)
         // Numbers are said as numbers: a sign between two of them must keep
         // them apart (1.2 is not 12).
         if (*sign_name(c) == '\0' && !said.empty() && is_digit(said.back()) && !last && is_digit(address[at]))
-            said.push_back(' ');
+            said += "、";
         said += sign_name(c);
     }
     return said;
@@ -296,6 +296,14 @@ std::string spoken_text(const std::string& utf8)
     std::string out;
     size_t at = 0;
     while (at < text.size()) {
+        if (text[at] == ' ') {
+            // The engine pauses at a blank as at a comma, and dies on a line
+            // with some fifty blanks: it is given the comma.
+            while (at < text.size() && text[at] == ' ')
+                ++at;
+            out += "、";
+            continue;
+        }
         if (!in_run(text[at])) {
             out.push_back(text[at++]);
             continue;
