@@ -1,0 +1,142 @@
+// Making the lexicon. The CMU dictionary's readings come first, since they
+// also check edict's loanwords: a native word that edict glosses with the
+// English one (カギ /key/, エセ /false/) sounds nothing like it.
+#include "machine/host/voice/lexicon_build.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+#include <vector>
+
+#include "machine/host/voice/lexicon_cmu.h"
+#include "machine/host/voice/lexicon_edict.h"
+#include "machine/host/voice/lexicon_sound.h"
+
+namespace {
+
+// How far a loanword's sound may be from the word's: beyond it lie native
+// words (カギ and キー are 0.5 apart), within it loanwords that took their
+// vowels from the spelling (ウイルス for virus, 0.43).
+const double farthest_loanword = 0.45;
+
+std::string lower_case(std::string word)
+{
+    for (char& c : word)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word;
+}
+
+bool is_all_capitals(const std::string& word)
+{
+    if (word.size() < 2)
+        return false;
+    for (char c : word)
+        if (c < 'A' || c > 'Z')
+            return false;
+    return true;
+}
+
+// English words of two letters whose capitals edict reads as an initialism
+// (ＩＴ [アイティー], ＵＳ [ユーエス]): in lower case they stay English.
+bool is_english_short_word(const std::string& word)
+{
+    static const char* const words[] = {"a", "am", "an", "as", "at", "be", "by", "do", "go", "he", "if", "in",
+                                        "is", "it", "me", "my", "no", "of", "on", "or", "so", "to", "up", "us", "we"};
+    for (const char* w : words)
+        if (word == w)
+            return true;
+    return false;
+}
+
+struct chosen {
+    loanword entry;
+    double distance;
+    bool ends_as_heard;  // ends in ー where the CMU reading does, or not where it does not
+    size_t length;       // its bytes
+};
+
+// Whether a is the better loanword for its word: the word's own headword,
+// then a word in common use, an earlier gloss (the entry's main sense). Of
+// two spellings of one loanword, the one whose end is as heard (サーバー, not
+// サーバ, since the CMU reading ends in ー), then the shorter (デフォルト, not
+// デフォールト; ＧＮＵ グヌー, not グニュー), then the nearer sound.
+bool better(const chosen& a, const chosen& b)
+{
+    if (a.entry.written_in_latin != b.entry.written_in_latin)
+        return a.entry.written_in_latin;
+    if (a.entry.common != b.entry.common)
+        return a.entry.common;
+    if (a.entry.gloss != b.entry.gloss)
+        return a.entry.gloss < b.entry.gloss;
+    if (a.ends_as_heard != b.ends_as_heard)
+        return a.ends_as_heard;
+    if (a.length != b.length)
+        return a.length < b.length;
+    return a.distance < b.distance;
+}
+
+bool ends_in_long_mark(const std::string& katakana)
+{
+    static const std::string long_mark = "ー";
+    return katakana.size() >= long_mark.size()
+           && katakana.compare(katakana.size() - long_mark.size(), long_mark.size(), long_mark) == 0;
+}
+
+double distance_to_word(const std::string& reading, const std::string& word, const std::string& cmu_reading)
+{
+    std::string expected = cmu_reading.empty() ? rough_sound_of_letters(word) : rough_sound_of_katakana(cmu_reading);
+    return sound_distance(rough_sound_of_katakana(reading), expected);
+}
+
+}  // namespace
+
+bool sounds_like(const std::string& reading, const std::string& word, const std::string& cmu_reading)
+{
+    return distance_to_word(reading, word, cmu_reading) <= farthest_loanword;
+}
+
+std::string build_lexicon(const std::string& edict_file, const std::string& cmu_file)
+{
+    std::unordered_map<std::string, std::string> readings;
+    read_cmu(cmu_file, [&](const std::string& word, const std::vector<phoneme>& sound) {
+        readings.emplace(word, katakana_of_phonemes(word, sound));
+    });
+    std::unordered_map<std::string, chosen> loanwords;
+    read_edict(edict_file, [&](const loanword& entry) {
+        std::string key = lower_case(entry.word);
+        if (!entry.written_in_latin && is_all_capitals(entry.word))
+            return;  // ワス /WAS/: an initialism's reading, not the word's
+        if (entry.written_in_latin && is_all_capitals(entry.word) && is_english_short_word(key))
+            key = entry.word;
+        auto cmu = readings.find(key);
+        std::string cmu_reading = cmu == readings.end() ? "" : cmu->second;
+        chosen candidate{entry, distance_to_word(entry.reading, key, cmu_reading),
+                         cmu_reading.empty() || ends_in_long_mark(entry.reading) == ends_in_long_mark(cmu_reading),
+                         entry.reading.size()};
+        if (!entry.written_in_latin && candidate.distance > farthest_loanword)
+            return;
+        auto held = loanwords.find(key);
+        if (held == loanwords.end())
+            loanwords.emplace(key, candidate);
+        else if (better(candidate, held->second))
+            held->second = candidate;
+    });
+    for (const auto& [word, pick] : loanwords)
+        readings[word] = pick.entry.reading;
+    loanwords.clear();
+    std::vector<std::string> lines;
+    lines.reserve(readings.size());
+    for (const auto& [word, reading] : readings)
+        if (!reading.empty())
+            lines.push_back(word + '\t' + reading + '\n');
+    readings.clear();
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size();
+    text.reserve(size);
+    for (const std::string& line : lines)
+        text += line;
+    return text;
+}
