@@ -36,11 +36,11 @@ bool is_all_capitals(const std::string& word)
     return true;
 }
 
-// English words of two letters whose capitals edict reads as an initialism
-// (ＩＴ [アイティー], ＵＳ [ユーエス]): in lower case they stay English.
+// English words whose capitals edict reads as an initialism (ＩＴ [アイティー],
+// ＵＳ [ユーエス], ＥＴＣ [イーティーシー]): in lower case they stay English.
 bool is_english_short_word(const std::string& word)
 {
-    static const char* const words[] = {"a", "am", "an", "as", "at", "be", "by", "do", "go", "he", "if", "in",
+    static const char* const words[] = {"a", "am", "an", "as", "at", "be", "by", "do", "etc", "go", "he", "if", "in",
                                         "is", "it", "me", "my", "no", "of", "on", "or", "so", "to", "up", "us", "we"};
     for (const char* w : words)
         if (word == w)
@@ -58,8 +58,8 @@ struct chosen {
 // Whether a is the better loanword for its word: the word's own headword,
 // then a word in common use, an earlier gloss (the entry's main sense). Of
 // two spellings of one loanword, the one whose end is as heard (サーバー, not
-// サーバ, since the CMU reading ends in ー), then the shorter (デフォルト, not
-// デフォールト; ＧＮＵ グヌー, not グニュー), then the nearer sound.
+// サーバ, since the CMU reading ends in ー), then the nearer sound (リナックス,
+// not リニクス), then the shorter (デフォルト, not デフォールト).
 bool better(const chosen& a, const chosen& b)
 {
     if (a.entry.written_in_latin != b.entry.written_in_latin)
@@ -70,9 +70,9 @@ bool better(const chosen& a, const chosen& b)
         return a.entry.gloss < b.entry.gloss;
     if (a.ends_as_heard != b.ends_as_heard)
         return a.ends_as_heard;
-    if (a.length != b.length)
-        return a.length < b.length;
-    return a.distance < b.distance;
+    if (a.distance != b.distance)
+        return a.distance < b.distance;
+    return a.length < b.length;
 }
 
 bool ends_in_long_mark(const std::string& katakana)

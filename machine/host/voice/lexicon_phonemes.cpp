@@ -189,6 +189,19 @@ std::vector<sounded> spelled_phonemes(const std::string& word, const std::vector
     return p;
 }
 
+// Whether the vowel at k is the a of a final -age (package パッケージ,
+// images イメージズ).
+bool is_age(const std::string& word, const std::vector<sounded>& p, size_t k)
+{
+    const sounded& s = p[k];
+    bool written = s.spelled == "a" && word.compare(s.spelled_at, 3, "age") == 0 && s.spelled_at + 4 >= word.size();
+    if (!written || (s.sound.name != "ax" && s.sound.name != "ih") || !is_named(p, k + 1, "jh"))
+        return false;
+    size_t rest = p.size() - (k + 2);
+    bool ending = rest > 0 && (is_named(p, p.size() - 1, "z") || is_named(p, p.size() - 1, "d"));
+    return rest == 0 || (ending && (rest == 1 || (rest == 2 && is_vowel_at(p, k + 2))));
+}
+
 struct vowel_sound {
     int letter;
     std::string tail;  // ー, イ, ウ or nothing after the vowel's kana
@@ -224,6 +237,13 @@ vowel_sound vowel_of(const std::string& word, const std::vector<sounded>& p, siz
     bool before_vowel = is_vowel_at(p, k + 1);
     bool after_vowel = k > 0 && is_vowel_at(p, k - 1);
     bool shortened = before_vowel || (s.sound.stress == 0 && !final);
+    // The -es after a hissing sound is イズ (sources ソーシズ, packages パッケージズ).
+    bool final_es = (n == "ax" || n == "ih") && s.spelled == "e" && k + 2 == p.size() && is_named(p, k + 1, "z")
+                    && word.size() >= 2 && word.compare(word.size() - 2, 2, "es") == 0;
+    if (final_es)
+        return {i, ""};
+    if (is_age(word, p, k))
+        return {e, "ー"};
     if (n == "aa")
         return {s.spelled.find('o') != std::string::npos || s.spelled.empty() ? o : a, ""};
     if (n == "ae" || n == "ah")
@@ -243,7 +263,8 @@ vowel_sound vowel_of(const std::string& word, const std::vector<sounded>& p, siz
     }
     if (n == "ey") {
         bool closed_by_k = k + 2 == p.size() && p[k + 1].sound.name == "k";
-        return {e, final || before_vowel || closed_by_k ? "イ" : "ー"};
+        bool ain = s.spelled == "ai" && is_named(p, k + 1, "n");  // main メイン, domain ドメイン
+        return {e, final || before_vowel || closed_by_k || ain ? "イ" : "ー"};
     }
     if (n == "ih") {
         // re- is リ (return リターン), an i written e is エ otherwise (default デフォルト).
@@ -257,6 +278,8 @@ vowel_sound vowel_of(const std::string& word, const std::vector<sounded>& p, siz
         return {u, shortened ? "" : "ー"};
     if (n == "uh")
         return {u, ""};
+    if (n == "ow" && final && s.sound.stress == 0 && s.spelled == "o" && word.back() == 'o')
+        return {o, ""};  // info インフォ, demo デモ
     if (n == "ow") {
         // An o before two consonants is short (host ホスト, program プログラム),
         // and so is pro- (protocol プロトコル).
@@ -269,10 +292,6 @@ vowel_sound vowel_of(const std::string& word, const std::vector<sounded>& p, siz
     if (n == "er")
         return {a, "ー"};
     // ax: the schwa, which loanwords write as spelled (system システム).
-    bool final_age = word.size() >= 3 && word.compare(word.size() - 3, 3, "age") == 0 && k + 2 == p.size()
-                     && p[k + 1].sound.name == "jh";
-    if (final_age)
-        return {e, "ー"};
     return {letter_of_spelling(s.spelled, a), ""};
 }
 
@@ -287,9 +306,9 @@ bool doubles(const std::string& word, const std::vector<sounded>& p, size_t k)
     const std::string& c = p[k].sound.name;
     bool at_end = k + 1 == p.size()
                   || (k + 2 == p.size() && (is_named(p, k + 1, "s") || is_named(p, k + 1, "z")));
-    bool final_age = c == "jh" && word.size() >= 3 && word.compare(word.size() - 3, 3, "age") == 0;
     if (at_end)
-        return !final_age && (c == "k" || c == "p" || c == "t" || c == "ch" || c == "sh" || c == "jh" || c == "d");
+        return !is_age(word, p, k - 1)
+               && (c == "k" || c == "p" || c == "t" || c == "ch" || c == "sh" || c == "jh" || c == "d");
     const sounded& vowel = p[k - 1];
     if (vowel.sound.stress == 0)
         return vowel.spelled == "u" && c == "p" && is_consonant(p, k + 1);
@@ -297,16 +316,17 @@ bool doubles(const std::string& word, const std::vector<sounded>& p, size_t k)
     auto spelled_next = [&](const char* letters) {
         return !vowel.spelled.empty() && word.compare(after, std::strlen(letters), letters) == 0;
     };
+    bool before_w = is_named(p, k + 1, "w");  // network ネットワーク, bookworm ブックワーム
     if (c == "k")
-        return spelled_next("ck") && !spelled_next("cket");
+        return (spelled_next("ck") && !spelled_next("cket")) || before_w;
     if (c == "p")
-        return spelled_next("pp") || (vowel.spelled == "u" && is_consonant(p, k + 1));
+        return spelled_next("pp") || (vowel.spelled == "u" && is_consonant(p, k + 1)) || before_w;
     if (c == "s")
         return spelled_next("ss") && is_vowel_at(p, k + 1);
     if (c == "ch")
         return true;
     if (c == "t")
-        return is_named(p, k + 1, "w");  // network ネットワーク
+        return before_w;
     if (c == "sh")
         return vowel.sound.name != "ih" && vowel.sound.name != "ax";
     return false;
@@ -339,6 +359,8 @@ bool yod_before(const std::string& word, const std::vector<sounded>& p, size_t k
     if ((c != "n" && c != "t" && c != "d") || !is_named(p, k + 1, "uw"))
         return false;
     const sounded& vowel = p[k + 1];
+    if (vowel.spelled_at >= 2 && word.compare(vowel.spelled_at - 2, 2, "gn") == 0)
+        return false;  // gnu ヌー
     return vowel.spelled.rfind("u", 0) == 0 || (vowel.spelled == "e" && word.compare(vowel.spelled_at, 2, "ew") == 0);
 }
 
