@@ -148,7 +148,9 @@ const char* const edict_lines =
     "ワス /(n) (comp) WAS/\n"
     "キイワード /(ik) (n) keyword/\n"
     "ＩＴ [アイティー] /(n) (comp) information technology/IT/\n"
-    "デビアン /(n) (comp) Debian/\n";
+    "デビアン /(n) (comp) Debian/\n"
+    "インスタレーション /(n) installation/\n"
+    "インストレーション /(n,vs) (comp) installation/\n";
 
 const char* const cmu_lines =
     "MNCL\n"
@@ -170,13 +172,14 @@ TEST(lexicon_edict, loanwords_are_read_with_their_glosses_and_marked_senses_left
     std::vector<std::string> found;
     ASSERT_TRUE(read_edict(folder.file("edict"), [&](const loanword& l) {
         found.push_back(l.word + " " + l.reading + (l.written_in_latin ? " latin" : "") + (l.common ? " common" : "")
-                        + " " + std::to_string(l.gloss));
+                        + (l.computing ? " comp" : "") + " " + std::to_string(l.gloss));
     }));
     const std::vector<std::string> expected = {
         "package パッケージ common 0", "halo ハロー common 0",   "hello ハロー common 1", "hallo ハロー common 2",
-        "GNU グヌー latin 0",         "gnu ヌー 0",              "wildebeest ヌー 1",
+        "GNU グヌー latin comp 0",    "gnu ヌー 0",              "wildebeest ヌー 1",
         "key キー common 0",          "key カギ 0",              "lock カギ 1",
-        "WAS ワス 0",                 "IT アイティー latin 0",   "Debian デビアン 0",
+        "WAS ワス comp 0",            "IT アイティー latin comp 0", "Debian デビアン comp 0",
+        "installation インスタレーション 0", "installation インストレーション comp 0",
     };
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(read_edict(folder.file("missing"), [](const loanword&) {}));
@@ -227,6 +230,7 @@ TEST(lexicon_build, each_word_takes_the_loanword_that_sounds_like_it_else_its_en
         {"it", "イット", "an English word in lower case"},
         {"IT", "アイティー", "its capitals an initialism"},
         {"halo", "ハロー", "a loanword the CMU dictionary lacks"},
+        {"installation", "インストレーション", "the computing sense, not the art's"},
         {"wildebeest", "", "too far from its letters"},
         {"lock", "", "native カギ, far from the letters"},
         {"make", "", "only archaic and abbreviated senses"},

@@ -56,7 +56,8 @@ struct chosen {
 };
 
 // Whether a is the better loanword for its word: the word's own headword,
-// then a word in common use, an earlier gloss (the entry's main sense). Of
+// then a computing sense (インストレーション, not the art's インスタレーション),
+// a word in common use, an earlier gloss (the entry's main sense). Of
 // two spellings of one loanword, the one whose end is as heard (サーバー, not
 // サーバ, since the CMU reading ends in ー), then the nearer sound (リナックス,
 // not リニクス), then the shorter (デフォルト, not デフォールト).
@@ -64,6 +65,8 @@ bool better(const chosen& a, const chosen& b)
 {
     if (a.entry.written_in_latin != b.entry.written_in_latin)
         return a.entry.written_in_latin;
+    if (a.entry.computing != b.entry.computing)
+        return a.entry.computing;
     if (a.entry.common != b.entry.common)
         return a.entry.common;
     if (a.entry.gloss != b.entry.gloss)

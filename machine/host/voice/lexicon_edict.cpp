@@ -119,18 +119,28 @@ gloss_parts parse_gloss(const std::string& gloss)
     return parts;
 }
 
-bool any_rejected(const std::vector<std::string>& tags)
+bool any_tag(const std::vector<std::string>& tags, bool (*is_one)(const std::string&))
 {
     for (const std::string& tag : tags)
         for (size_t from = 0; from <= tag.size();) {  // (n,vs): each of the list
             size_t comma = tag.find(',', from);
             if (comma == std::string::npos)
                 comma = tag.size();
-            if (is_rejected_tag(tag.substr(from, comma - from)))
+            if (is_one(tag.substr(from, comma - from)))
                 return true;
             from = comma + 1;
         }
     return false;
+}
+
+bool any_rejected(const std::vector<std::string>& tags)
+{
+    return any_tag(tags, is_rejected_tag);
+}
+
+bool is_computing_tag(const std::string& tag)
+{
+    return tag == "comp";
 }
 
 void read_line(const std::string& line, const std::function<void(const loanword&)>& each)
@@ -165,6 +175,8 @@ void read_line(const std::string& line, const std::function<void(const loanword&
     bool entry_rejected = false;
     bool sense_rejected = false;
     bool first_sense_rejected = false;
+    bool computing = false;
+    bool first_sense_computing = false;
     std::vector<loanword> found;
     for (size_t n = 0; n < glosses.size(); ++n) {
         gloss_parts parts = parse_gloss(glosses[n]);
@@ -175,13 +187,18 @@ void read_line(const std::string& line, const std::function<void(const loanword&
         } else if (parts.has_number) {
             sense_rejected = any_rejected(parts.tags_before_number) || any_rejected(parts.tags_after_number);
         }
+        if (n == 0 || parts.has_number)
+            computing = any_tag(parts.tags_before_number, is_computing_tag)
+                        || any_tag(parts.tags_after_number, is_computing_tag);
+        if (n == 0)
+            first_sense_computing = computing;
         bool rejected = entry_rejected || sense_rejected
                         || (!parts.has_number && n > 0 && any_rejected(parts.tags_before_number));
         if (latin.empty() && !rejected && is_ascii_word(parts.text))
-            each({parts.text, kana, false, common, static_cast<int>(n)});
+            each({parts.text, kana, false, common, computing, static_cast<int>(n)});
     }
     if (!latin.empty() && !entry_rejected && !first_sense_rejected)
-        each({latin, kana, true, common, 0});
+        each({latin, kana, true, common, first_sense_computing, 0});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ struct loanword {
     std::string reading;    // katakana, UTF-8, without the ・ between words
     bool written_in_latin;  // the headword is the word itself (ＧＮＵ [グヌー])
     bool common;            // marked (P), a word in common use
+    bool computing;         // the sense is marked (comp), the sense of the texts read here
     int gloss;              // which gloss of the entry names the word, from 0
 };
 
