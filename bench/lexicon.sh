@@ -2,7 +2,8 @@
 # The voice's lexicon of Latin words: the time from lexicon_start to the first
 # answer without a cache (the dictionaries read and the cache written) and with
 # one (the cache mapped), as medians over interleaved pairs with the lowest and
-# highest; memory (resident, and the peak) after the first answer; and the
+# highest; memory (resident before the start and after the first answer, and
+# the peak); and the
 # share of the Latin words of Debian's Japanese FAQ (and of the texts given)
 # that the lexicon reads, initialisms left out since they are read before the
 # lexicon is asked. The words and their readings go to lexicon_words.txt in
@@ -29,9 +30,10 @@ for ((pair = 0; pair < pairs; ++pair)); do
     XDG_CACHE_HOME=$work/cache "$work/lexicon_bench" start >>"$work/warm"
 done
 report() {
-    sort -n "$2" | awk -v what="$1" '{ ms[NR] = $1; rss[NR] = $3; peak[NR] = $4 }
-        END { printf "%s: first answer after %.1f ms (%.1f to %.1f), resident %d KiB, peak %d KiB\n",
-              what, ms[int((NR + 1) / 2)], ms[1], ms[NR], rss[int((NR + 1) / 2)], peak[int((NR + 1) / 2)] }'
+    sort -n "$2" | awk -v what="$1" '{ ms[NR] = $1; before[NR] = $2; rss[NR] = $3; peak[NR] = $4 }
+        END { m = int((NR + 1) / 2)
+              printf "%s: first answer after %.1f ms (%.1f to %.1f); resident %d KiB before, %d KiB after, peak %d KiB\n",
+              what, ms[m], ms[1], ms[NR], before[m], rss[m], peak[m] }'
 }
 report "without a cache" "$work/cold"
 report "with the cache" "$work/warm"

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -100,10 +102,37 @@ bool sounds_like(const std::string& reading, const std::string& word, const std:
 
 std::string build_lexicon(const std::string& edict_file, const std::string& cmu_file)
 {
-    std::unordered_map<std::string, std::string> readings;
+    // The CMU readings as lines in one block, sorted through their offsets:
+    // a tenth of the memory a map of strings would take.
+    std::string cmu_lines;
+    std::vector<std::uint32_t> cmu_starts;
     read_cmu(cmu_file, [&](const std::string& word, const std::vector<phoneme>& sound) {
-        readings.emplace(word, katakana_of_phonemes(word, sound));
+        std::string reading = katakana_of_phonemes(word, sound);
+        if (reading.empty())
+            return;
+        cmu_starts.push_back(static_cast<std::uint32_t>(cmu_lines.size()));
+        cmu_lines += word + '\t' + reading + '\n';
     });
+    auto line_at = [&](std::uint32_t start) {
+        std::string_view rest = std::string_view(cmu_lines).substr(start);
+        return rest.substr(0, rest.find('\n') + 1);
+    };
+    auto key_at = [&](std::uint32_t start) {
+        std::string_view line = line_at(start);
+        return line.substr(0, line.find('\t'));
+    };
+    auto reading_at = [&](std::uint32_t start) {
+        std::string_view line = line_at(start);
+        return line.substr(line.find('\t') + 1, line.size() - line.find('\t') - 2);
+    };
+    std::sort(cmu_starts.begin(), cmu_starts.end(),
+              [&](std::uint32_t x, std::uint32_t y) { return key_at(x) < key_at(y); });
+    auto cmu_reading_of = [&](const std::string& word) {
+        auto found = std::lower_bound(cmu_starts.begin(), cmu_starts.end(), word,
+                                      [&](std::uint32_t x, const std::string& w) { return key_at(x) < w; });
+        return found != cmu_starts.end() && key_at(*found) == word ? std::string(reading_at(*found)) : std::string();
+    };
+
     std::unordered_map<std::string, chosen> loanwords;
     read_edict(edict_file, [&](const loanword& entry) {
         std::string key = lower_case(entry.word);
@@ -111,8 +140,7 @@ std::string build_lexicon(const std::string& edict_file, const std::string& cmu_
             return;  // ワス /WAS/: an initialism's reading, not the word's
         if (entry.written_in_latin && is_all_capitals(entry.word) && is_english_short_word(key))
             key = entry.word;
-        auto cmu = readings.find(key);
-        std::string cmu_reading = cmu == readings.end() ? "" : cmu->second;
+        std::string cmu_reading = cmu_reading_of(key);
         chosen candidate{entry, distance_to_word(entry.reading, key, cmu_reading),
                          cmu_reading.empty() || ends_in_long_mark(entry.reading) == ends_in_long_mark(cmu_reading),
                          entry.reading.size()};
@@ -124,22 +152,25 @@ std::string build_lexicon(const std::string& edict_file, const std::string& cmu_
         else if (better(candidate, held->second))
             held->second = candidate;
     });
+    std::vector<std::pair<std::string, std::string>> chosen_loanwords;
+    chosen_loanwords.reserve(loanwords.size());
     for (const auto& [word, pick] : loanwords)
-        readings[word] = pick.entry.reading;
+        chosen_loanwords.emplace_back(word, pick.entry.reading);
     loanwords.clear();
-    std::vector<std::string> lines;
-    lines.reserve(readings.size());
-    for (const auto& [word, reading] : readings)
-        if (!reading.empty())
-            lines.push_back(word + '\t' + reading + '\n');
-    readings.clear();
-    std::sort(lines.begin(), lines.end());
+    std::sort(chosen_loanwords.begin(), chosen_loanwords.end());
+
+    // The two sorted lists merged, a loanword in place of the CMU reading.
     std::string text;
-    size_t size = 0;
-    for (const std::string& line : lines)
-        size += line.size();
-    text.reserve(size);
-    for (const std::string& line : lines)
-        text += line;
+    text.reserve(cmu_lines.size() + chosen_loanwords.size() * 24);
+    auto next_cmu = cmu_starts.begin();
+    for (const auto& [word, reading] : chosen_loanwords) {
+        for (; next_cmu != cmu_starts.end() && key_at(*next_cmu) < word; ++next_cmu)
+            text += line_at(*next_cmu);
+        if (next_cmu != cmu_starts.end() && key_at(*next_cmu) == word)
+            ++next_cmu;
+        text += word + '\t' + reading + '\n';
+    }
+    for (; next_cmu != cmu_starts.end(); ++next_cmu)
+        text += line_at(*next_cmu);
     return text;
 }

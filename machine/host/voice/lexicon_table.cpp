@@ -72,6 +72,9 @@ bool open_cache(const std::string& cache_file, const std::string& sources, lexic
         const char* lines = data + header_size;
         size_t size = file_size - header_size;
         whole = std::string(data, header_size) == header_of(sources, lines, size);
+        // The check read every page; a search needs only a few, which come
+        // back from the page cache when touched.
+        madvise(mapping, file_size, MADV_DONTNEED);
         if (whole) {
             table.lines = lines;
             table.size = size;
@@ -196,5 +199,6 @@ void close_lexicon(lexicon_table& table)
 {
     if (table.mapping != nullptr)
         munmap(table.mapping, table.mapping_size);
+    std::string().swap(table.built);  // an assignment would keep its buffer
     table = lexicon_table{};
 }
