@@ -150,11 +150,18 @@ const char* const edict_lines =
     "ＩＴ [アイティー] /(n) (comp) information technology/IT/\n"
     "デビアン /(n) (comp) Debian/\n"
     "インスタレーション /(n) installation/\n"
-    "インストレーション /(n,vs) (comp) installation/\n";
+    "インストレーション /(n,vs) (comp) installation/\n"
+    "キレイ /(adj-na) (1) (uk) pretty/(adj-na) (2) (uk) clean/clear/(P)/\n"
+    "クリア /(adj-na) (1) clear/(n,vs) (2) (sports) clearing/\n"
+    "リムーブ /(n,vs) removing/\n"
+    "ハイム /(n) home (ger: Heim)/(P)/\n"
+    "ホーム /(n) (1) (abbr) platform/(n) (2) home/(P)/\n";
 
 const char* const cmu_lines =
     "MNCL\n"
+    "(\"clear\" nil (((k l ih r) 1)))\n"
     "(\"gnu\" nil (((n uw) 1)))\n"
+    "(\"home\" nil (((hh ow m) 1)))\n"
     "(\"install\" nil (((ih n) 0) ((s t ao l) 1)))\n"
     "(\"it\" nil (((ih t) 1)))\n"
     "(\"key\" nil (((k iy) 1)))\n"
@@ -162,6 +169,7 @@ const char* const cmu_lines =
     "(\"object\" n (((aa b) 1) ((jh eh k t) 0)))\n"
     "(\"object\" v (((ax b) 0) ((jh eh k t) 1)))\n"
     "(\"package\" nil (((p ae) 1) ((k ax jh) 0)))\n"
+    "(\"removing\" nil (((r ih) 0) ((m uw) 1) ((v ih ng) 0)))\n"
     "(\"was\" nil (((w aa z) 1)))\n"
     "(\"x's\" nil (((eh k) 1) ((s ax z) 0)))\n";
 
@@ -180,6 +188,8 @@ TEST(lexicon_edict, loanwords_are_read_with_their_glosses_and_marked_senses_left
         "key キー common 0",          "key カギ 0",              "lock カギ 1",
         "WAS ワス comp 0",            "IT アイティー latin comp 0", "Debian デビアン comp 0",
         "installation インスタレーション 0", "installation インストレーション comp 0",
+        "pretty キレイ common 0", "clean キレイ common 1", "clear キレイ common 2", "clear クリア 0",
+        "clearing クリア 1", "removing リムーブ 0", "home ハイム common 0", "home ホーム common 1",
     };
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(read_edict(folder.file("missing"), [](const loanword&) {}));
@@ -193,9 +203,9 @@ TEST(lexicon_cmu, each_word_has_one_sound_the_nouns_first)
     ASSERT_TRUE(read_cmu(folder.file("cmu"), [&](const std::string& word, const std::vector<phoneme>& sound) {
         found.push_back(word + " " + katakana_of_phonemes(word, sound));
     }));
-    const std::vector<std::string> expected = {"gnu ヌー",     "install インストール",   "it イット",
+    const std::vector<std::string> expected = {"clear クリア", "gnu ヌー", "home ホーム", "install インストール",   "it イット",
                                                "key キー",     "keyword キーワード",     "object オブジェクト",
-                                               "package パッケージ", "was ワズ"};
+                                               "package パッケージ", "removing リムービング", "was ワズ"};
     EXPECT_EQ(found, expected);
 }
 
@@ -231,6 +241,9 @@ TEST(lexicon_build, each_word_takes_the_loanword_that_sounds_like_it_else_its_en
         {"IT", "アイティー", "its capitals an initialism"},
         {"halo", "ハロー", "a loanword the CMU dictionary lacks"},
         {"installation", "インストレーション", "the computing sense, not the art's"},
+        {"clear", "クリア", "not the native キレイ, far from the sound"},
+        {"home", "ホーム", "the clearly nearer sound before the earlier gloss of the German ハイム"},
+        {"removing", "リムービング", "the CMU sound before a loanword of another form"},
         {"wildebeest", "", "too far from its letters"},
         {"lock", "", "native カギ, far from the letters"},
         {"make", "", "only archaic and abbreviated senses"},

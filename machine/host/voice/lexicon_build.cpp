@@ -57,20 +57,31 @@ struct chosen {
     size_t length;       // its bytes
 };
 
+// A loanword this much nearer the word's sound than another is the better
+// one, however the two are marked (ホーム, not the German ハイム, for home;
+// クリア, not キレイ, for clear); and the CMU reading is better than a loanword
+// this far from it, which is then most often a loanword of another form of
+// the word (リムーブ for removing, セッティング for installing).
+const double clearly_nearer = 0.2;
+const double other_form = 0.3;
+
 // Whether a is the better loanword for its word: the word's own headword,
-// then a computing sense (インストレーション, not the art's インスタレーション),
-// a word in common use, an earlier gloss (the entry's main sense). Of
-// two spellings of one loanword, the one whose end is as heard (サーバー, not
-// サーバ, since the CMU reading ends in ー), then the nearer sound (リナックス,
-// not リニクス), then the shorter (デフォルト, not デフォールト).
+// then the clearly nearer sound, a word in common use, a computing sense
+// (インストレーション, not the art's インスタレーション), an earlier gloss (the
+// entry's main sense). Of two spellings of one loanword, the one whose end is
+// as heard (サーバー, not サーバ, since the CMU reading ends in ー), then the
+// nearer sound (リナックス, not リニクス), then the shorter (デフォルト, not
+// デフォールト).
 bool better(const chosen& a, const chosen& b)
 {
     if (a.entry.written_in_latin != b.entry.written_in_latin)
         return a.entry.written_in_latin;
-    if (a.entry.computing != b.entry.computing)
-        return a.entry.computing;
+    if (a.distance + clearly_nearer <= b.distance || b.distance + clearly_nearer <= a.distance)
+        return a.distance < b.distance;
     if (a.entry.common != b.entry.common)
         return a.entry.common;
+    if (a.entry.computing != b.entry.computing)
+        return a.entry.computing;
     if (a.entry.gloss != b.entry.gloss)
         return a.entry.gloss < b.entry.gloss;
     if (a.ends_as_heard != b.ends_as_heard)
@@ -155,7 +166,8 @@ std::string build_lexicon(const std::string& edict_file, const std::string& cmu_
     std::vector<std::pair<std::string, std::string>> chosen_loanwords;
     chosen_loanwords.reserve(loanwords.size());
     for (const auto& [word, pick] : loanwords)
-        chosen_loanwords.emplace_back(word, pick.entry.reading);
+        if (pick.entry.written_in_latin || pick.distance < other_form || cmu_reading_of(word).empty())
+            chosen_loanwords.emplace_back(word, pick.entry.reading);
     loanwords.clear();
     std::sort(chosen_loanwords.begin(), chosen_loanwords.end());
 
