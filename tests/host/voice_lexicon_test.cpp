@@ -154,12 +154,14 @@ const char* const edict_lines =
     "キレイ /(adj-na) (1) (uk) pretty/(adj-na) (2) (uk) clean/clear/(P)/\n"
     "クリア /(adj-na) (1) clear/(n,vs) (2) (sports) clearing/\n"
     "リムーブ /(n,vs) removing/\n"
+    "ＤＩＤ [ディーアイディー] /(n) dissociative identity disorder/DID/\n"
     "ハイム /(n) home (ger: Heim)/(P)/\n"
     "ホーム /(n) (1) (abbr) platform/(n) (2) home/(P)/\n";
 
 const char* const cmu_lines =
     "MNCL\n"
     "(\"clear\" nil (((k l ih r) 1)))\n"
+    "(\"did\" nil (((d ih d) 1)))\n"
     "(\"gnu\" nil (((n uw) 1)))\n"
     "(\"home\" nil (((hh ow m) 1)))\n"
     "(\"install\" nil (((ih n) 0) ((s t ao l) 1)))\n"
@@ -189,7 +191,7 @@ TEST(lexicon_edict, loanwords_are_read_with_their_glosses_and_marked_senses_left
         "WAS ワス comp 0",            "IT アイティー latin comp 0", "Debian デビアン comp 0",
         "installation インスタレーション 0", "installation インストレーション comp 0",
         "pretty キレイ common 0", "clean キレイ common 1", "clear キレイ common 2", "clear クリア 0",
-        "clearing クリア 1", "removing リムーブ 0", "home ハイム common 0", "home ホーム common 1",
+        "clearing クリア 1", "removing リムーブ 0", "DID ディーアイディー latin 0", "home ハイム common 0", "home ホーム common 1",
     };
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(read_edict(folder.file("missing"), [](const loanword&) {}));
@@ -203,7 +205,7 @@ TEST(lexicon_cmu, each_word_has_one_sound_the_nouns_first)
     ASSERT_TRUE(read_cmu(folder.file("cmu"), [&](const std::string& word, const std::vector<phoneme>& sound) {
         found.push_back(word + " " + katakana_of_phonemes(word, sound));
     }));
-    const std::vector<std::string> expected = {"clear クリア", "gnu ヌー", "home ホーム", "install インストール",   "it イット",
+    const std::vector<std::string> expected = {"clear クリア", "did ディッド", "gnu ヌー", "home ホーム", "install インストール",   "it イット",
                                                "key キー",     "keyword キーワード",     "object オブジェクト",
                                                "package パッケージ", "removing リムービング", "was ワズ"};
     EXPECT_EQ(found, expected);
@@ -239,6 +241,8 @@ TEST(lexicon_build, each_word_takes_the_loanword_that_sounds_like_it_else_its_en
         {"object", "オブジェクト", "the noun's sound"},
         {"it", "イット", "an English word in lower case"},
         {"IT", "アイティー", "its capitals an initialism"},
+        {"did", "ディッド", "an English word, its letters far from the initialism's reading"},
+        {"DID", "ディーアイディー", "the initialism"},
         {"halo", "ハロー", "a loanword the CMU dictionary lacks"},
         {"installation", "インストレーション", "the computing sense, not the art's"},
         {"clear", "クリア", "not the native キレイ, far from the sound"},

@@ -38,17 +38,18 @@ bool is_all_capitals(const std::string& word)
     return true;
 }
 
-// English words whose capitals edict reads as an initialism (ＩＴ [アイティー],
-// ＵＳ [ユーエス], ＥＴＣ [イーティーシー]): in lower case they stay English.
+// English words of one or two letters whose capitals edict reads as an
+// initialism (ＩＴ [アイティー], ＵＳ [ユーエス]): in lower case they stay English.
 bool is_english_short_word(const std::string& word)
 {
-    static const char* const words[] = {"a", "am", "an", "as", "at", "be", "by", "do", "etc", "go", "he", "if", "in",
+    static const char* const words[] = {"a",  "am", "an", "as", "at", "be", "by", "do", "go", "he", "i",  "if", "in",
                                         "is", "it", "me", "my", "no", "of", "on", "or", "so", "to", "up", "us", "we"};
     for (const char* w : words)
         if (word == w)
             return true;
     return false;
 }
+
 
 struct chosen {
     loanword entry;
@@ -104,6 +105,24 @@ double distance_to_word(const std::string& reading, const std::string& word, con
     return sound_distance(rough_sound_of_katakana(reading), expected);
 }
 
+// How near the reading of a headword in capitals must be to the word to be a
+// word's reading: letter names, their long vowels left out, come to 0.44 of
+// did (ディーアイディー).
+const double said_as_a_word = 0.3;
+
+// Whether the reading of a headword in capitals (ＧＮＵ [グヌー], ＩＤ [アイディー])
+// is also the word's in lower case: when the word is no English word, when it
+// is said as a word (グヌー, ベイシック), or, for two letters, unless it is one
+// of English's own short words. Else it is only the capitals' (ＤＩＤ
+// [ディーアイディー], not did; ＥＴＣ [イーティーシー], not etc).
+bool is_initialism_too(const std::string& reading, const std::string& word, const std::string& cmu_reading)
+{
+    if (word.size() <= 2)
+        return !is_english_short_word(word);
+    double nearest = std::min(distance_to_word(reading, word, cmu_reading), distance_to_word(reading, word, ""));
+    return cmu_reading.empty() || nearest <= said_as_a_word;
+}
+
 }  // namespace
 
 bool sounds_like(const std::string& reading, const std::string& word, const std::string& cmu_reading)
@@ -145,23 +164,29 @@ std::string build_lexicon(const std::string& edict_file, const std::string& cmu_
     };
 
     std::unordered_map<std::string, chosen> loanwords;
+    auto offer = [&](const std::string& key, const chosen& candidate) {
+        auto held = loanwords.find(key);
+        if (held == loanwords.end())
+            loanwords.emplace(key, candidate);
+        else if (better(candidate, held->second))
+            held->second = candidate;
+    };
     read_edict(edict_file, [&](const loanword& entry) {
         std::string key = lower_case(entry.word);
-        if (!entry.written_in_latin && is_all_capitals(entry.word))
+        bool capitals = is_all_capitals(entry.word);
+        if (!entry.written_in_latin && capitals)
             return;  // ワス /WAS/: an initialism's reading, not the word's
-        if (entry.written_in_latin && is_all_capitals(entry.word) && is_english_short_word(key))
-            key = entry.word;
         std::string cmu_reading = cmu_reading_of(key);
         chosen candidate{entry, distance_to_word(entry.reading, key, cmu_reading),
                          cmu_reading.empty() || ends_in_long_mark(entry.reading) == ends_in_long_mark(cmu_reading),
                          entry.reading.size()};
         if (!entry.written_in_latin && candidate.distance > farthest_loanword)
             return;
-        auto held = loanwords.find(key);
-        if (held == loanwords.end())
-            loanwords.emplace(key, candidate);
-        else if (better(candidate, held->second))
-            held->second = candidate;
+        // The capitals have a line of their own, for a word written so.
+        if (entry.written_in_latin && capitals)
+            offer(entry.word, candidate);
+        if (!(entry.written_in_latin && capitals) || is_initialism_too(entry.reading, key, cmu_reading))
+            offer(key, candidate);
     });
     std::vector<std::pair<std::string, std::string>> chosen_loanwords;
     chosen_loanwords.reserve(loanwords.size());

@@ -6,9 +6,9 @@
 #include <string>
 
 // The lexicon as text: one "word\treading\n" line a word, sorted by the word's
-// bytes. Words are lower case, but for the few that are an English word in
-// lower case and an initialism in capitals (it, IT アイティー), whose capitals
-// have a line of their own. A dictionary that cannot be read is left out.
+// bytes. Words are lower case; a word that edict lists in capitals (ＧＮＵ,
+// ＩＴ) has a line for its capitals too, which may differ from the lower
+// case's (IT アイティー, it イット). A dictionary that cannot be read is left out.
 std::string build_lexicon(const std::string& edict_file, const std::string& cmu_file);
 
 // Whether a loanword reading sounds near enough to the word (in lower case):
