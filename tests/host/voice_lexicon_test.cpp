@@ -155,6 +155,7 @@ const char* const edict_lines =
     "クリア /(adj-na) (1) clear/(n,vs) (2) (sports) clearing/\n"
     "リムーブ /(n,vs) removing/\n"
     "ＤＩＤ [ディーアイディー] /(n) dissociative identity disorder/DID/\n"
+    "ザ /(unc) (1) the (eng:)/(pref) (2) quintessential/\n"
     "ハイム /(n) home (ger: Heim)/(P)/\n"
     "ホーム /(n) (1) (abbr) platform/(n) (2) home/(P)/\n";
 
@@ -172,6 +173,7 @@ const char* const cmu_lines =
     "(\"object\" v (((ax b) 0) ((jh eh k t) 1)))\n"
     "(\"package\" nil (((p ae) 1) ((k ax jh) 0)))\n"
     "(\"removing\" nil (((r ih) 0) ((m uw) 1) ((v ih ng) 0)))\n"
+    "(\"the\" nil (((dh ax) 0)))\n"
     "(\"was\" nil (((w aa z) 1)))\n"
     "(\"x's\" nil (((eh k) 1) ((s ax z) 0)))\n";
 
@@ -191,7 +193,7 @@ TEST(lexicon_edict, loanwords_are_read_with_their_glosses_and_marked_senses_left
         "WAS ワス comp 0",            "IT アイティー latin comp 0", "Debian デビアン comp 0",
         "installation インスタレーション 0", "installation インストレーション comp 0",
         "pretty キレイ common 0", "clean キレイ common 1", "clear キレイ common 2", "clear クリア 0",
-        "clearing クリア 1", "removing リムーブ 0", "DID ディーアイディー latin 0", "home ハイム common 0", "home ホーム common 1",
+        "clearing クリア 1", "removing リムーブ 0", "DID ディーアイディー latin 0", "the ザ 0", "quintessential ザ 1", "home ハイム common 0", "home ホーム common 1",
     };
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(read_edict(folder.file("missing"), [](const loanword&) {}));
@@ -207,7 +209,7 @@ TEST(lexicon_cmu, each_word_has_one_sound_the_nouns_first)
     }));
     const std::vector<std::string> expected = {"clear クリア", "did ディッド", "gnu ヌー", "home ホーム", "install インストール",   "it イット",
                                                "key キー",     "keyword キーワード",     "object オブジェクト",
-                                               "package パッケージ", "removing リムービング", "was ワズ"};
+                                               "package パッケージ", "removing リムービング", "the ゼ", "was ワズ"};
     EXPECT_EQ(found, expected);
 }
 
@@ -248,6 +250,7 @@ TEST(lexicon_build, each_word_takes_the_loanword_that_sounds_like_it_else_its_en
         {"clear", "クリア", "not the native キレイ, far from the sound"},
         {"home", "ホーム", "the clearly nearer sound before the earlier gloss of the German ハイム"},
         {"removing", "リムービング", "the CMU sound before a loanword of another form"},
+        {"the", "ザ", "a loanword with the CMU sound's consonants"},
         {"wildebeest", "", "too far from its letters"},
         {"lock", "", "native カギ, far from the letters"},
         {"make", "", "only archaic and abbreviated senses"},

@@ -61,8 +61,10 @@ struct chosen {
 // A loanword this much nearer the word's sound than another is the better
 // one, however the two are marked (ホーム, not the German ハイム, for home;
 // クリア, not キレイ, for clear); and the CMU reading is better than a loanword
-// this far from it, which is then most often a loanword of another form of
-// the word (リムーブ for removing, セッティング for installing).
+// this far from it with other consonants, which is then most often a loanword
+// of another form of the word (リムーブ for removing, セッティング for
+// installing), where the same consonants are a vowel's difference (ザ, not
+// ゼ, for the).
 const double clearly_nearer = 0.2;
 const double other_form = 0.3;
 
@@ -97,6 +99,15 @@ bool ends_in_long_mark(const std::string& katakana)
     static const std::string long_mark = "ー";
     return katakana.size() >= long_mark.size()
            && katakana.compare(katakana.size() - long_mark.size(), long_mark.size(), long_mark) == 0;
+}
+
+std::string consonants_of(const std::string& katakana)
+{
+    std::string consonants;
+    for (char c : rough_sound_of_katakana(katakana))
+        if (std::string("aiueo").find(c) == std::string::npos)
+            consonants += c;
+    return consonants;
 }
 
 double distance_to_word(const std::string& reading, const std::string& word, const std::string& cmu_reading)
@@ -190,9 +201,13 @@ std::string build_lexicon(const std::string& edict_file, const std::string& cmu_
     });
     std::vector<std::pair<std::string, std::string>> chosen_loanwords;
     chosen_loanwords.reserve(loanwords.size());
-    for (const auto& [word, pick] : loanwords)
-        if (pick.entry.written_in_latin || pick.distance < other_form || cmu_reading_of(word).empty())
+    for (const auto& [word, pick] : loanwords) {
+        std::string cmu_reading = cmu_reading_of(word);
+        bool other_form_of_word = !pick.entry.written_in_latin && !cmu_reading.empty() && pick.distance >= other_form
+                                  && consonants_of(pick.entry.reading) != consonants_of(cmu_reading);
+        if (!other_form_of_word)
             chosen_loanwords.emplace_back(word, pick.entry.reading);
+    }
     loanwords.clear();
     std::sort(chosen_loanwords.begin(), chosen_loanwords.end());
 
