@@ -2,13 +2,13 @@
 // gives it, the traps of each dictionary, the cache file, and answers from
 // several threads at once.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -20,6 +20,7 @@
 #include "machine/host/voice/lexicon_sound.h"
 #include "machine/host/voice/lexicon_table.h"
 #include "machine/host/voice/voice_lexicon.h"
+#include "tests/host/voice_session.h"
 
 namespace {
 
@@ -120,20 +121,6 @@ void write_file(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string euc_jp_of(const std::string& utf8)
-{
-    iconv_t converter = iconv_open("EUC-JP", "UTF-8");
-    std::string out(utf8.size() * 2, '\0');
-    char* from = const_cast<char*>(utf8.data());
-    size_t from_left = utf8.size();
-    char* to = out.data();
-    size_t to_left = out.size();
-    iconv(converter, &from, &from_left, &to, &to_left);
-    iconv_close(converter);
-    out.resize(out.size() - to_left);
-    return out;
-}
-
 // A few entries in edict's form, one for each rule that decides what is taken.
 const char* const edict_lines =
     "パッケージ /(n,vs) package/(P)/\n"
@@ -180,7 +167,7 @@ const char* const cmu_lines =
 TEST(lexicon_edict, loanwords_are_read_with_their_glosses_and_marked_senses_left_out)
 {
     temporary_folder folder;
-    write_file(folder.file("edict"), euc_jp_of(edict_lines));
+    write_file(folder.file("edict"), encoded_as("EUC-JP", edict_lines));
     std::vector<std::string> found;
     ASSERT_TRUE(read_edict(folder.file("edict"), [&](const loanword& l) {
         found.push_back(l.word + " " + l.reading + (l.written_in_latin ? " latin" : "") + (l.common ? " common" : "")
@@ -213,25 +200,30 @@ TEST(lexicon_cmu, each_word_has_one_sound_the_nouns_first)
     EXPECT_EQ(found, expected);
 }
 
-std::string reading_in(const lexicon_table& table, const std::string& word)
+// A word, the reading it must get, and the rule that gives it.
+struct reading_case {
+    const char* word;
+    const char* reading;
+    const char* why;
+};
+
+template <size_t count>
+void expect_readings(const reading_case (&cases)[count], const std::function<std::string(const std::string&)>& reading)
 {
-    return table_reading(table, word);
+    for (const reading_case& c : cases)
+        EXPECT_EQ(reading(c.word), c.reading) << c.word << ": " << c.why;
 }
 
 TEST(lexicon_build, each_word_takes_the_loanword_that_sounds_like_it_else_its_english_sound)
 {
     temporary_folder folder;
-    write_file(folder.file("edict"), euc_jp_of(edict_lines));
+    write_file(folder.file("edict"), encoded_as("EUC-JP", edict_lines));
     write_file(folder.file("cmu"), cmu_lines);
     lexicon_table table;
     std::string lines = build_lexicon(folder.file("edict"), folder.file("cmu"));
     table.lines = lines.data();
     table.size = lines.size();
-    struct row {
-        const char* word;
-        const char* reading;
-        const char* why;
-    } rows[] = {
+    const reading_case rows[] = {
         {"package", "パッケージ", "edict's loanword"},
         {"debian", "デビアン", "a loanword of a word the CMU dictionary lacks, near its letters"},
         {"gnu", "グヌー", "the word's own headword before the animal ヌー"},
@@ -255,8 +247,7 @@ TEST(lexicon_build, each_word_takes_the_loanword_that_sounds_like_it_else_its_en
         {"lock", "", "native カギ, far from the letters"},
         {"make", "", "only archaic and abbreviated senses"},
     };
-    for (const row& r : rows)
-        EXPECT_EQ(reading_in(table, r.word), r.reading) << r.word << ": " << r.why;
+    expect_readings(rows, [&](const std::string& word) { return table_reading(table, word); });
 }
 
 TEST(lexicon_table, a_reading_is_found_by_its_word_anywhere_in_the_lines)
@@ -285,7 +276,7 @@ protected:
         edict_file = folder.file("edict");
         cmu_file = folder.file("cmu");
         cache_file = folder.file("cache/velkorn/lexicon");
-        write_file(edict_file, euc_jp_of(edict_lines));
+        write_file(edict_file, encoded_as("EUC-JP", edict_lines));
         write_file(cmu_file, cmu_lines);
     }
 
@@ -412,11 +403,7 @@ protected:
 TEST_F(voice_lexicon, latin_words_are_read_as_a_japanese_reader_says_them)
 {
     wait_until_ready();
-    struct row {
-        const char* word;
-        const char* reading;
-        const char* why;
-    } rows[] = {
+    const reading_case rows[] = {
         {"package", "パッケージ", "edict"},
         {"Debian", "デビアン", "edict, a word the CMU dictionary lacks"},
         {"debian", "デビアン", "any case"},
@@ -439,8 +426,7 @@ TEST_F(voice_lexicon, latin_words_are_read_as_a_japanese_reader_says_them)
         {"x86", "", "not a plain word"},
         {"", "", "nothing"},
     };
-    for (const row& r : rows)
-        EXPECT_EQ(lexicon_reading(r.word), r.reading) << r.word << ": " << r.why;
+    expect_readings(rows, lexicon_reading);
     EXPECT_TRUE(std::filesystem::exists(folder.file("velkorn/lexicon")));
 }
 
