@@ -304,7 +304,12 @@ bool engine_installed()
 
 std::string cp932_of(const std::string& utf8)
 {
-    iconv_t converter = iconv_open("CP932", "UTF-8");
+    return encoded_as("CP932", utf8);
+}
+
+std::string encoded_as(const char* encoding, const std::string& utf8)
+{
+    iconv_t converter = iconv_open(encoding, "UTF-8");
     std::vector<char> in(utf8.begin(), utf8.end());
     std::string out(utf8.size() * 2 + 16, '\0');
     char* from = in.data();

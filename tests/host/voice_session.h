@@ -95,3 +95,5 @@ std::string clock_shifter();
 
 // Code page 932 of a UTF-8 text, for files and expectations written readably.
 std::string cp932_of(const std::string& utf8);
+// A UTF-8 text in another encoding (EUC-JP), up to a character it cannot hold.
+std::string encoded_as(const char* encoding, const std::string& utf8);
