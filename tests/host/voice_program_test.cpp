@@ -162,13 +162,15 @@ TEST_F(voice_program, the_engine_is_given_whole_sentences_and_each_paragraph_end
     ASSERT_EQ(session.wait_exit(60), 1);
     std::vector<std::string> expected = {
         trial_line,
-        notice_15.substr(1),  // the blank at the start of its line is no word
+        // The blank at the start of its line is no word; the engine is given
+        // the comma it pauses at for the others.
+        "15ﾌﾝｺﾞﾄﾆﾖﾐｱｹﾞｦﾃｲｼｼﾏｽ、ﾘﾀｰﾝｷｰﾃﾞｼﾞｯｺｰ、ｴｽｹｰﾌﾟｷｰﾃﾞﾁｭｳﾀﾞﾝ",
         // The start key begins from quiet: the long first sentence is said in
         // two, at its first comma.
         "春が来て、",
         "庭の花が一斉に咲き始めたので、私たちは朝早くから外に出た。",
         "鳥も歌っていた。",
-        "これはDebian GNU/Linuxの話です。",
+        "これはデビアン、ジーエヌユーリナックスの話です。",
         "空行の後の段落です。",
         "字下げが深い段落です。",
     };

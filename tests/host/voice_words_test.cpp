@@ -11,6 +11,7 @@
 #include <string>
 
 #include "machine/host/voice/voice_engine.h"
+#include "machine/host/voice/voice_lexicon.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_user_words.h"
 #include "machine/host/voice/voice_words.h"
@@ -39,11 +40,18 @@ protected:
                  "Debian\tデビアーン\n";
         words.close();
         setenv("XDG_CONFIG_HOME", config_dir.c_str(), 1);
+        setenv("XDG_CACHE_HOME", (config_dir + "/cache").c_str(), 1);
         voice_words_start(default_dictionary);
+        // The loanwords are read in the background, the first time in about
+        // a second.
+        for (int i = 0; i < 600 && !lexicon_ready(); ++i)
+            usleep(100'000);
+        ASSERT_TRUE(lexicon_ready());
     }
     static void TearDownTestSuite()
     {
         std::remove((config_dir + "/velkorn/words").c_str());
+        std::system(("rm -rf '" + config_dir + "/cache'").c_str());
         rmdir((config_dir + "/velkorn").c_str());
         rmdir(config_dir.c_str());
     }
@@ -67,7 +75,12 @@ TEST_F(voice_words, latin_words_come_from_the_first_source_that_knows_them)
         {"an initialism in capitals", "CPU USB APT", "シーピーユー、ユーエスビー、エーピーティー"},
         {"an initialism without a vowel", "dpkg gz", "ディーピーケージー、ジーゼット"},
         {"a lone letter by its name", "A社", "エー社"},
-        {"a word cut by the engine is no word it knows", "cron", "シーアールオーエヌ"},
+        {"a word the engine would cut in two is not taken from it", "non", "ノン"},
+        {"a loanword", "package", "パッケージ"},
+        {"an English word by its sound", "aptitude", "アプティチュード"},
+        {"a word no dictionary lists by the sound of its letters", "gentoo", "ジェントゥー"},
+        {"two words run together", "libfoo", "リブフー"},
+        {"a short word no dictionary lists is spelled", "usr", "ユーエスアール"},
     };
     expect_spoken(cases, std::size(cases));
 }

@@ -1,8 +1,11 @@
 #include "machine/host/voice/voice_latin_reading.h"
 
+#include <atomic>
 #include <vector>
 
+#include "machine/host/voice/lexicon_phonemes.h"
 #include "machine/host/voice/voice_engine_dictionary.h"
+#include "machine/host/voice/voice_letter_to_sound.h"
 #include "machine/host/voice/voice_lexicon.h"
 #include "machine/host/voice/voice_user_words.h"
 
@@ -21,6 +24,14 @@ constexpr const char* digit_names[10] = {
 // A word this long in capitals is a word written loud (ASCII, DEBIAN,
 // WARNING); a shorter one is taken for an initialism (CPU, APT, FAQ).
 constexpr size_t shortest_loud_word = 5;
+
+// How long a word waits for the loanwords on the first start of all: a
+// lexicon that has not come by then (a machine far too slow or too busy) is
+// not waited for again, nor is one that was never started.
+constexpr int lexicon_wait_ms = 3000;
+
+// An unknown word is said by its sound from this many letters on.
+constexpr size_t shortest_sounded_word = 4;
 
 // Parts of a word run together (makefile, libfoo) are words of at least this
 // many letters each.
@@ -81,6 +92,17 @@ std::string engine_reading_in_any_case(const std::string& word)
     return {};
 }
 
+// The loanwords of the dictionaries; the first start of all builds their cache
+// (about a second), and a word is rather said right a little late than spelled
+// then.
+std::string loanword_reading(const std::string& word)
+{
+    static std::atomic<bool> waited{false};
+    if (!lexicon_ready() && !waited.exchange(true))
+        lexicon_wait_ready(lexicon_wait_ms);
+    return lexicon_reading(word);
+}
+
 // A reading from what knows words, without spelling: "" when none does.
 std::string known_reading(const std::string& word)
 {
@@ -88,7 +110,7 @@ std::string known_reading(const std::string& word)
     if (reading.empty())
         reading = engine_reading_in_any_case(word);
     if (reading.empty() && word.size() > 1 && (!all_upper(word) || word.size() >= shortest_loud_word))
-        reading = lexicon_reading(word);
+        reading = loanword_reading(word);
     return reading;
 }
 
@@ -114,6 +136,23 @@ std::vector<std::string> case_parts(const std::string& word)
 }
 
 std::string word_reading(const std::string& word);
+
+// A word no dictionary lists, by the sound the letter-to-sound rules give it.
+std::string english_sound(const std::string& word)
+{
+    std::vector<phoneme> sound;
+    for (const std::string& phone : letter_to_sound(word)) {
+        char last = phone.back();
+        bool stressed = last >= '0' && last <= '2';
+        sound.push_back({stressed ? phone.substr(0, phone.size() - 1) : phone, stressed ? last - '0' : -1});
+    }
+    if (sound.empty())
+        return {};
+    std::string lower_form;
+    for (char c : word)
+        lower_form.push_back(lower(c));
+    return katakana_of_phonemes(lower_form, sound);
+}
 
 // Two words run together (makefile, libfoo), when both are known; the
 // longest known first part wins.
@@ -142,7 +181,7 @@ std::string word_reading(const std::string& word)
         return reading;
     if (is_initialism(word))
         return letters_spelled(word);
-    reading = lexicon_reading(word);
+    reading = loanword_reading(word);
     if (!reading.empty())
         return reading;
     std::vector<std::string> parts = case_parts(word);
@@ -156,7 +195,11 @@ std::string word_reading(const std::string& word)
         if (!reading.empty())
             return reading;
     }
-    return letters_spelled(word);
+    // A short word no dictionary lists is mostly a short form (usr, etc, ja),
+    // which readers spell.
+    if (word.size() >= shortest_sounded_word)
+        reading = english_sound(word);
+    return reading.empty() ? letters_spelled(word) : reading;
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// Where Debian installs them.
+inline constexpr char letter_to_sound_rules[] = "/usr/share/festival/dicts/cmu/cmu_lts_rules.scm";
+
 // Reads the rules from that file (festival's form); false when it cannot be
 // read, and every word then has no sound.
 bool letter_to_sound_load(const std::string& path);

@@ -22,3 +22,6 @@ std::string lexicon_reading(const std::string& word);
 
 // Whether the dictionaries have been read, for those that would rather wait.
 bool lexicon_ready();
+// Waits up to ms for them to be read; whether they are. The first start builds
+// the cache (about a second); every later one only maps it.
+bool lexicon_wait_ready(int ms);

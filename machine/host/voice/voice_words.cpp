@@ -8,6 +8,7 @@
 
 #include "machine/host/voice/voice_engine_dictionary.h"
 #include "machine/host/voice/voice_latin_reading.h"
+#include "machine/host/voice/voice_letter_to_sound.h"
 #include "machine/host/voice/voice_lexicon.h"
 #include "machine/host/voice/voice_user_words.h"
 
@@ -287,6 +288,7 @@ void voice_words_start(const std::string& engine_dictionary)
 {
     user_words_load(user_words_path());
     engine_dictionary_open(engine_dictionary);
+    letter_to_sound_load(letter_to_sound_rules);
     lexicon_start();
 }
 
