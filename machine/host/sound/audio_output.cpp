@@ -35,23 +35,25 @@ bool device_found = false;
 // explicit audio_start.
 bool run_ended = false;
 
-// Signals go to the program's own thread, whose handlers restore the terminal;
-// the render thread never takes one, so none interrupts its writes either.
-void start_render_thread()
+}  // namespace
+
+// The program's thread alone takes signals, so that its handlers restore the
+// terminal wherever it is.
+std::thread* start_thread_taking_no_signals(std::function<void()> body)
 {
     sigset_t all;
     sigset_t before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
+    std::thread* thread = nullptr;
     try {
-        render_thread = new std::thread(render_audio);
+        thread = new std::thread(std::move(body));
     } catch (const std::system_error&) {
-        render_thread = nullptr;
+        thread = nullptr;
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return thread;
 }
-
-}  // namespace
 
 void audio_start()
 {
@@ -73,7 +75,7 @@ void audio_start()
         q.render_done = false;
         q.running = true;
     }
-    start_render_thread();
+    render_thread = start_thread_taking_no_signals(render_audio);
     if (render_thread == nullptr) {
         std::lock_guard<std::mutex> hold(q.lock);
         q.running = false;
