@@ -9,9 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "machine/host/sound/sound.h"
@@ -94,11 +92,6 @@ extern std::atomic<bool> audio_silenced;
 // (beeper_waiting_until). A stale one is harmless: it is waited for at most
 // longest_late_wake_ns after it.
 extern std::atomic<int64_t> program_deadline;
-
-// Starts body on a thread that takes no signal: they all go to the program's
-// thread, whose handlers restore the terminal, and none interrupts the thread's
-// writes. Null when no thread can be started.
-std::thread* start_thread_taking_no_signals(std::function<void()> body);
 
 // The render thread's body (audio_render.cpp): renders until audio_shutdown or
 // a failure, then closes the device and sets render_done.

@@ -1,16 +1,13 @@
 // The audio output's life: opened when something is first to sound, ended on
 // every way out. Until then the process has one thread, whose writes the kernel
 // serves on its faster single-threaded path, and no device open.
-#include <pthread.h>
-#include <signal.h>
-
 #include <chrono>
-#include <system_error>
 #include <thread>
 
 #include "machine/host/sound/audio.h"
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/signals.h"
+#include "machine/host/system/threads.h"
 
 std::atomic<bool> audio_silenced{false};
 std::atomic<int64_t> program_deadline{0};
@@ -36,24 +33,6 @@ bool device_found = false;
 bool run_ended = false;
 
 }  // namespace
-
-// The program's thread alone takes signals, so that its handlers restore the
-// terminal wherever it is.
-std::thread* start_thread_taking_no_signals(std::function<void()> body)
-{
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    std::thread* thread = nullptr;
-    try {
-        thread = new std::thread(std::move(body));
-    } catch (const std::system_error&) {
-        thread = nullptr;
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return thread;
-}
 
 void audio_start()
 {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "machine/host/sound/audio.h"
+#include "machine/host/system/threads.h"
 #include "machine/host/system/wait.h"
 
 namespace {

@@ -152,6 +152,24 @@ def ended_by(status, number):
     return status is not None and os.WIFSIGNALED(status) and os.WTERMSIG(status) == number
 
 
+def ends_by(pid, number, what, seconds=1.0):
+    """Checks that the run ends by signal number within seconds; one that does
+    not is killed."""
+    status = ended_within(pid, seconds)
+    check(ended_by(status, number), "%s: status %r" % (what, status))
+    if status is None:
+        kill_quietly(pid)
+
+
+def screen_put_right(master, what):
+    """Checks that the terminal has its mode back, and the restore sequence
+    once it reads."""
+    check(canonical(master), "%s: the terminal's mode is not restored" % what)
+    rest = read_for(master, 3.0)
+    check(rest.endswith(restore), "%s: the restore sequence never came; the last bytes: %r" % (what, rest[-40:]))
+    return rest
+
+
 # The writer that puts the screen back after the program has ended is orphaned
 # then: this process takes it as its own child, so that it can be found and
 # waited for.
@@ -168,10 +186,7 @@ read_until(master, "スタート".encode())
 os.write(master, b"\r")
 check(held_up(pid, master), "the terminal that stops reading never filled up")
 os.kill(pid, signal.SIGTERM)
-status = ended_within(pid, 1.0)
-check(ended_by(status, signal.SIGTERM), "SIGTERM before the writer's minute: status %r" % status)
-if status is None:
-    kill_quietly(pid)
+ends_by(pid, signal.SIGTERM, "SIGTERM before the writer's minute")
 given_up_at = time.monotonic()
 writers = children_named("velkorn")
 check(len(writers) == 1, "SIGTERM with the terminal not reading left %d writers of the restore bytes" % len(writers))
@@ -387,14 +402,8 @@ os.kill(pid, signal.SIGCONT)
 check(until_stopped(pid, False), "stop while full: the program did not go on")
 check(is_non_blocking(pid, 2), "stop while full: the program's standard error is blocking after the stop")
 os.kill(pid, signal.SIGTERM)
-status = ended_within(pid, 1.0)
-check(ended_by(status, signal.SIGTERM), "stop while full, then SIGTERM: status %r" % status)
-if status is None:
-    kill_quietly(pid)
-check(canonical(master), "stop while full, then SIGTERM: the terminal's mode is not restored")
-rest = read_for(master, 3.0)
-check(rest.endswith(restore), "stop while full, then SIGTERM: the restore sequence never came; "
-      "the last bytes: %r" % rest[-40:])
+ends_by(pid, signal.SIGTERM, "stop while full, then SIGTERM")
+screen_put_right(master, "stop while full, then SIGTERM")
 os.close(master)
 
 pid, master = start(["15", text])
@@ -416,10 +425,7 @@ for round in range(8):
         check(False, "stops on a slow terminal: standard error blocking after stop %d" % (round + 1))
         break
 os.kill(pid, signal.SIGTERM)
-status = ended_within(pid, 1.0)
-check(ended_by(status, signal.SIGTERM), "stops on a slow terminal, then SIGTERM: status %r" % status)
-if status is None:
-    kill_quietly(pid)
+ends_by(pid, signal.SIGTERM, "stops on a slow terminal, then SIGTERM")
 os.close(master)
 
 # ----- Standard error on a socket that nobody reads (a journal's stream) ----------
@@ -435,10 +441,7 @@ os.close(sink)
 theirs.close()
 check(held_up(child, ours.fileno()), "standard error on a socket: it never filled up")
 os.kill(child, signal.SIGTERM)
-status = ended_within(child, 1.0)
-check(ended_by(status, signal.SIGTERM), "SIGTERM with standard error on a full socket: status %r" % status)
-if status is None:
-    kill_quietly(child)
+ends_by(child, signal.SIGTERM, "SIGTERM with standard error on a full socket")
 ours.close()
 
 # ----- A terminal the user may not open again (after su) ---------------------------
@@ -475,15 +478,9 @@ if os.geteuid() == 0:
         os.write(master, b"\r")
         check(held_up(pid, master), "a terminal that cannot be opened again: it never filled up")
         os.kill(pid, signal.SIGTERM)
-        status = ended_within(pid, 1.0)
-        check(ended_by(status, signal.SIGTERM), "SIGTERM on a full terminal that cannot be opened again: status %r"
-              % status)
-        if status is None:
-            kill_quietly(pid)
-        check(canonical(master), "a terminal that cannot be opened again: the terminal's mode is not restored")
-        rest = read_for(master, 3.0)
-        check(rest.endswith(restore), "a terminal that cannot be opened again: the restore sequence never came; "
-              "the last bytes: %r" % rest[-40:])
+        what = "SIGTERM on a full terminal that cannot be opened again"
+        ends_by(pid, signal.SIGTERM, what)
+        screen_put_right(master, what)
     os.close(master)
 
 # ----- A sound device whose open never ends ----------------------------------------
@@ -541,23 +538,23 @@ for what, environment, ending in cases:
         status = ended_within(pid, 10.0)
         check(status is not None and os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1,
               "%s: with a device that never opens, the run did not go on to its end (status %r)" % (what, status))
+        if status is None:
+            kill_quietly(pid)
+    elif isinstance(ending, bytes):
+        os.write(master, ending)
+        ends_by(pid, signal.SIGINT, what + " while the sound device opens")
     else:
-        if isinstance(ending, bytes):
-            os.write(master, ending)
-        else:
-            os.kill(pid, ending)
-        status = ended_within(pid, 1.0)
-        number = signal.SIGINT if isinstance(ending, bytes) else ending
-        check(ended_by(status, number), "%s while the sound device opens: status %r" % (what, status))
-    if status is None:
-        kill_quietly(pid)
-    check(canonical(master), "%s: the terminal's mode is not restored" % what)
-    rest = read_for(master, 1.0)
-    if environment is voice and ending is None:
-        check(b"needs a sound device" in rest, "%s: no word of the missing sound device; it said %r"
-              % (what, rest[-200:]))
-    elif environment is sound:
-        check(rest.endswith(restore), "%s: no restore sequence; the last bytes: %r" % (what, rest[-40:]))
+        os.kill(pid, ending)
+        ends_by(pid, ending, what + " while the sound device opens")
+    if environment is sound:
+        screen_put_right(master, what)
+    else:
+        # Reading aloud opens the device before the terminal is touched.
+        check(canonical(master), "%s: the terminal's mode is changed" % what)
+        said = read_for(master, 1.0)
+        if ending is None:
+            check(b"needs a sound device" in said, "%s: no word of the missing sound device; it said %r"
+                  % (what, said[-200:]))
     os.close(master)
 
 # ----- The restore writer's minute, begun first -----------------------------------
