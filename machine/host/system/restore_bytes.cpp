@@ -27,6 +27,7 @@ char restore_bytes[most_restore_bytes];
 int restore_channel = -1;
 int restore_fd = -1;
 
+// The writer last started and not yet reaped, or 0.
 volatile sig_atomic_t restore_writer = 0;
 
 // A writer that waits for the terminal gives up after this long.
