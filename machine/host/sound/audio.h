@@ -99,9 +99,19 @@ void render_audio();
 
 // --- The device (audio_device.cpp); used by audio_start and the render thread ---
 
-// Opens and sets up the default playback device without blocking and without a
-// word on the terminal. False when there is none or it is unusable.
+// Opens and sets up the default playback device (device_opening.cpp) without a
+// word on the terminal, waiting for it in the one wait for a few seconds at most.
+// False when there is none, it is unusable, or it did not open in time.
 bool device_open();
+// The device as opened and set up, or none (pcm null).
+typedef struct _snd_pcm snd_pcm_t;
+struct opened_device {
+    snd_pcm_t* pcm = nullptr;
+    unsigned long period_frames = 0;
+    unsigned long buffer_frames = 0;
+};
+// The device the render thread is to use from now on (audio_device.cpp).
+void device_use(const opened_device& device);
 // Frames per period and in the whole buffer (defaults when there is no device).
 size_t device_period_frames();
 size_t device_buffer_frames();

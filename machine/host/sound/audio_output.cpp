@@ -1,16 +1,13 @@
 // The audio output's life: opened when something is first to sound, ended on
 // every way out. Until then the process has one thread, whose writes the kernel
 // serves on its faster single-threaded path, and no device open.
-#include <pthread.h>
-#include <signal.h>
-
 #include <chrono>
-#include <system_error>
 #include <thread>
 
 #include "machine/host/sound/audio.h"
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/signals.h"
+#include "machine/host/system/threads.h"
 
 std::atomic<bool> audio_silenced{false};
 std::atomic<int64_t> program_deadline{0};
@@ -35,22 +32,6 @@ bool device_found = false;
 // explicit audio_start.
 bool run_ended = false;
 
-// Signals go to the program's own thread, whose handlers restore the terminal;
-// the render thread never takes one, so none interrupts its writes either.
-void start_render_thread()
-{
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    try {
-        render_thread = new std::thread(render_audio);
-    } catch (const std::system_error&) {
-        render_thread = nullptr;
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-}
-
 }  // namespace
 
 void audio_start()
@@ -73,7 +54,7 @@ void audio_start()
         q.render_done = false;
         q.running = true;
     }
-    start_render_thread();
+    render_thread = start_thread_taking_no_signals(render_audio);
     if (render_thread == nullptr) {
         std::lock_guard<std::mutex> hold(q.lock);
         q.running = false;

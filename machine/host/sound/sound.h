@@ -10,12 +10,13 @@
 // everything is silent, and clips still take their playing time.
 //
 // Nothing runs until something is to sound: a run that never sounds never opens
-// the device and keeps one thread. audio_start opens the device (without
-// blocking) and starts the render thread, unless they are running; the beeper
-// calls it for its first tone, and whatever is to play clips calls it before the
-// first (reading aloud: at start). The program's thread only: for the moment of
-// the open, standard error points at the null device. Again after audio_shutdown
-// it starts afresh.
+// the device and keeps one thread. audio_start opens the device and starts the
+// render thread, unless they are running; the beeper calls it for its first
+// tone, and whatever is to play clips calls it before the first (reading aloud:
+// at start). The open is waited for in the one wait, where signals act, for a
+// few seconds at most: a device that does not open by then is none. The
+// program's thread only: for the moment of the open, standard error points at
+// the null device. Again after audio_shutdown it starts afresh.
 void audio_start();
 // Whether audio_start found a device that plays: without one, reading aloud
 // would be silent.

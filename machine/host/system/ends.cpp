@@ -5,13 +5,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/processes.h"
+#include "machine/host/system/restore_bytes.h"
 #include "machine/host/system/signals.h"
 
 namespace {
@@ -20,14 +19,6 @@ volatile sig_atomic_t mode_kept = 0;
 int mode_fd = -1;
 termios found_mode;
 
-constexpr size_t most_restore_bytes = 64;
-volatile sig_atomic_t restore_length = 0;
-int restore_fd = -1;
-char restore_bytes[most_restore_bytes];
-
-// A restore writer that waits for the terminal gives up after this long.
-constexpr unsigned restore_writer_seconds = 60;
-
 volatile sig_atomic_t lost_fd_1 = 0;
 volatile sig_atomic_t lost_fd_2 = 0;
 bool fd_1_spared = false;
@@ -35,50 +26,6 @@ bool fd_1_spared = false;
 bool is_lost(int fd)
 {
     return (fd == 1 && lost_fd_1 != 0) || (fd == 2 && lost_fd_2 != 0);
-}
-
-// Writes what it can now; the rest, if the terminal is full, by a child that
-// waits for it: the shell gets its prompt back at once, and the screen is put
-// right as soon as the terminal reads again.
-void write_restore_bytes()
-{
-    size_t length = static_cast<size_t>(restore_length);
-    if (restore_fd < 0 || length == 0 || is_lost(restore_fd))
-        return;
-    const char* p = restore_bytes;
-    while (length > 0) {
-        ssize_t n = write(restore_fd, p, length);
-        if (n > 0) {
-            p += n;
-            length -= static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno == EAGAIN)
-            break;
-        return;
-    }
-    if (length == 0)
-        return;
-    // _Fork runs no fork handlers, so it is safe here in a signal handler too.
-    pid_t writer = _Fork();
-    if (writer != 0)
-        return;
-    signal(SIGTTOU, SIG_IGN);
-    signal(SIGHUP, SIG_DFL);
-    alarm(restore_writer_seconds);
-    int flags = fcntl(restore_fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(restore_fd, F_SETFL, flags & ~O_NONBLOCK);
-    while (length > 0) {
-        ssize_t n = write(restore_fd, p, length);
-        if (n <= 0)
-            _exit(0);
-        p += n;
-        length -= static_cast<size_t>(n);
-    }
-    _exit(0);
 }
 
 void end_everything()
@@ -110,17 +57,6 @@ void keep_found_mode(int fd, const termios& found)
     mode_fd = fd;
     found_mode = found;
     mode_kept = 1;
-}
-
-void keep_restore_bytes(int fd, const char* bytes)
-{
-    restore_length = 0;
-    size_t length = std::strlen(bytes);
-    if (length >= most_restore_bytes)
-        length = most_restore_bytes - 1;
-    std::memcpy(restore_bytes, bytes, length);
-    restore_fd = fd;
-    restore_length = static_cast<sig_atomic_t>(length);
 }
 
 void restore_terminal_now()

@@ -8,7 +8,8 @@
 // The keyboard terminal's mode as it was found, put back on every way out.
 void keep_found_mode(int fd, const termios& found);
 // The bytes that put the terminal's screen back (cursor shown, attributes
-// normal, and whatever else the view changed), written to fd on every way out.
+// normal, and whatever else the view changed), written to the terminal on fd on
+// every way out, through a file description of their own (restore_bytes.cpp).
 // At most 63 bytes; the text is copied.
 void keep_restore_bytes(int fd, const char* bytes);
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "machine/host/system/ends.h"
+#include "machine/host/system/restore_bytes.h"
 #include "machine/host/system/signals.h"
 
 int signal_wake_fd = -1;
@@ -62,6 +63,7 @@ void on_stop(int)
 // back by the terminal's side once the program is in the foreground again.
 void on_continue(int)
 {
+    end_restore_writer();
     repaint_wanted = 1;
     wake_wanted = 1;
     wake();

@@ -2,7 +2,6 @@
 #include "machine/host/system/wait.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +9,7 @@
 #include <unistd.h>
 
 #include "machine/host/system/ends.h"
+#include "machine/host/system/own_description.h"
 #include "machine/host/system/signals.h"
 
 namespace {
@@ -68,14 +68,12 @@ void make_writes_waitable(int fd)
     bool may_block = S_ISFIFO(status.st_mode) || (S_ISCHR(status.st_mode) && isatty(fd) == 1);
     if (!may_block)
         return;
-    // Opening the descriptor's file again gives a file description of the
-    // program's own: O_NONBLOCK on it changes nothing for the shell, which
-    // shares the first one.
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    int own = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK);
-    // Where it cannot be opened again (a socket), writes block as they are;
-    // one that came non-blocking stays so, and EAGAIN then only waits.
+    // O_NONBLOCK on a description of the program's own changes nothing for the
+    // shell, which shares the first one.
+    int own = open_own_description(fd, 0);
+    // Where it cannot be opened again (a socket), writes block as they are; one
+    // that came non-blocking stays so, and EAGAIN then only waits. A signal
+    // interrupts a blocking write, and the wait then acts on it.
     if (own < 0)
         return;
     if (own != fd) {
@@ -86,32 +84,34 @@ void make_writes_waitable(int fd)
 
 namespace {
 
-// What the first write did not finish: the rest of a partial write, a full
-// channel, a signal, an error.
-[[gnu::noinline]] void write_remaining(int fd, const void* data, size_t length)
+// What the first write did not finish (n is what it gave): the rest of a
+// partial write, a full channel, a signal, an error.
+[[gnu::noinline]] void write_remaining(int fd, const char* p, size_t length, ssize_t n)
 {
-    const char* p = static_cast<const char*>(data);
-    while (length > 0) {
-        ssize_t n = syscall(SYS_write, fd, p, length);
+    for (;;) {
         if (n > 0) {
             p += n;
             length -= static_cast<size_t>(n);
-            continue;
         }
+        if (length == 0)
+            break;
         int error = n < 0 ? errno : EAGAIN;
-        if (error == EINTR)
-            continue;
-        if (error == EAGAIN) {
-            pollfd room{fd, POLLOUT, 0};
-            wait_for(&room, 1, no_deadline);
-            if ((room.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0 || (room.revents & POLLOUT) != 0)
-                continue;
-            error = EIO;
-        }
         // No write error is worth trying again for: the channel is gone (and
         // the run with it, unless the channel can be spared).
-        channel_lost(fd);
-        break;
+        if (error != EAGAIN && error != EINTR) {
+            channel_lost(fd);
+            break;
+        }
+        // Part of the bytes or none: the channel is full, or a signal came
+        // (which, on a blocking description, is what ends a write early). The
+        // wait acts on an ending signal and returns once there is room.
+        pollfd room{fd, POLLOUT, 0};
+        wait_for(&room, 1, no_deadline);
+        if ((room.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (room.revents & POLLOUT) == 0) {
+            channel_lost(fd);
+            break;
+        }
+        n = syscall(SYS_write, fd, p, length);
     }
     if (ending_signal != 0)
         end_for_signal();
@@ -127,16 +127,13 @@ void write_all(int fd, const void* data, size_t length)
     // is kept to the system call and two tests. The system call itself: in a
     // process with threads the libc wrapper makes every write a cancellation
     // point, which costs a tenth of the time of a one-byte write.
+    ssize_t n = 0;
     if (length > 0) {
-        ssize_t n = syscall(SYS_write, fd, data, length);
+        n = syscall(SYS_write, fd, data, length);
         if (n == static_cast<ssize_t>(length) && ending_signal == 0)
             return;
-        if (n > 0) {
-            data = static_cast<const char*>(data) + n;
-            length -= static_cast<size_t>(n);
-        }
     }
-    write_remaining(fd, data, length);
+    write_remaining(fd, static_cast<const char*>(data), length, n);
 }
 
 long read_some(int fd, void* data, size_t length)
@@ -145,14 +142,10 @@ long read_some(int fd, void* data, size_t length)
         ssize_t n = read(fd, data, length);
         if (n >= 0)
             return n;
-        if (errno == EINTR) {
-            if (ending_signal != 0)
-                end_for_signal();
-            continue;
-        }
-        if (errno != EAGAIN)
+        if (errno != EAGAIN && errno != EINTR)
             return -1;
-        // A FIFO or a device, opened non-blocking so that its reads wait here.
+        // Nothing yet (a FIFO or a device, opened non-blocking so that its reads
+        // wait here), or a signal, which the wait acts on.
         pollfd there{fd, POLLIN, 0};
         wait_for(&there, 1, no_deadline);
     }

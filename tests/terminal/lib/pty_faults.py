@@ -1,12 +1,15 @@
 """The built program on a pseudo-terminal that the test controls: a terminal
 that stops reading, one that goes away, a stop and continue from outside, a lone
-Escape, and pipes that came non-blocking. Run by held_up_channels.sh."""
+Escape, pipes that came non-blocking, channels that cannot be opened again, and
+a sound device whose open never ends. Run by held_up_channels.sh."""
+import ctypes
 import errno
 import fcntl
 import os
 import pty
 import select
 import signal
+import struct
 import sys
 import termios
 import time
@@ -29,10 +32,11 @@ def long_text(lines=20000):
     return path
 
 
-def start(arguments):
+def start(arguments, environment=None):
     pid, master = pty.fork()
     if pid == 0:
         os.environ["LANG"] = "C.UTF-8"
+        os.environ.update(environment or {})
         os.execv(velkorn, [velkorn] + arguments)
     return pid, master
 
@@ -104,8 +108,89 @@ def kill_quietly(pid):
         pass
 
 
+def unread_bytes(fd):
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
+def held_up(pid, reader, seconds=10):
+    """Whether, within seconds, the program sleeps with its channel full: the
+    reading end (a terminal's master, a socket) holds bytes, no more come."""
+    last = -1
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        unread = unread_bytes(reader)
+        if unread > 0 and unread == last and state_of(pid) == "S":
+            return True
+        last = unread
+        time.sleep(0.05)
+    return False
+
+
+def is_non_blocking(pid, fd):
+    with open("/proc/%d/fdinfo/%d" % (pid, fd)) as f:
+        flags = int(f.read().split("flags:")[1].split()[0], 8)
+    return flags & os.O_NONBLOCK != 0
+
+
+def children_named(name):
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        comm = stat.split("(", 1)[1].rsplit(")", 1)[0]
+        if comm == name and int(stat.rsplit(")", 1)[1].split()[1]) == os.getpid():
+            found.append(int(entry))
+    return found
+
+
+def ended_by(status, number):
+    return status is not None and os.WIFSIGNALED(status) and os.WTERMSIG(status) == number
+
+
+def ends_by(pid, number, what, seconds=1.0):
+    """Checks that the run ends by signal number within seconds; one that does
+    not is killed."""
+    status = ended_within(pid, seconds)
+    check(ended_by(status, number), "%s: status %r" % (what, status))
+    if status is None:
+        kill_quietly(pid)
+
+
+def screen_put_right(master, what):
+    """Checks that the terminal has its mode back, and the restore sequence
+    once it reads."""
+    check(canonical(master), "%s: the terminal's mode is not restored" % what)
+    rest = read_for(master, 3.0)
+    check(rest.endswith(restore), "%s: the restore sequence never came; the last bytes: %r" % (what, rest[-40:]))
+    return rest
+
+
+# The writer that puts the screen back after the program has ended is orphaned
+# then: this process takes it as its own child, so that it can be found and
+# waited for.
+PR_SET_CHILD_SUBREAPER = 36
+ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
 text = long_text()
 restore = b"\x1b[m\x1b[?25h"
+
+# ----- The writer of the restore bytes gives up on a terminal that never reads ----
+# Started first and looked at last: it takes a minute.
+pid, master = start(["15", text])
+read_until(master, "スタート".encode())
+os.write(master, b"\r")
+check(held_up(pid, master), "the terminal that stops reading never filled up")
+os.kill(pid, signal.SIGTERM)
+ends_by(pid, signal.SIGTERM, "SIGTERM before the writer's minute")
+given_up_at = time.monotonic()
+writers = children_named("velkorn")
+check(len(writers) == 1, "SIGTERM with the terminal not reading left %d writers of the restore bytes" % len(writers))
+never_read = master
 
 # ----- SIGTERM while the terminal reads nothing -----------------------------------
 # The terminal's buffer fills and the program is held in its write; the signal
@@ -279,5 +364,205 @@ for name in ("the error stream", "standard output"):
     with open(expected_out if name == "standard output" else expected_err, "rb") as f:
         want = f.read()
     check(got == want, "%s through a non-blocking pipe: %d bytes of %d arrived" % (name, len(got), len(want)))
+
+def read_slowly(master, seconds):
+    """Reads as a slow terminal does: 4 KB every 20 ms."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if select.select([master], [], [], 0.02)[0]:
+            os.read(master, 4096)
+        time.sleep(0.02)
+
+
+def until_stopped(pid, stopped, reading=None):
+    """Whether the program is stopped (or not) within 5 s; a terminal given in
+    reading reads slowly meanwhile."""
+    end = time.monotonic() + 5
+    while (state_of(pid) == "T") != stopped:
+        if time.monotonic() > end:
+            return False
+        if reading is None:
+            time.sleep(0.01)
+        else:
+            read_slowly(reading, 0.02)
+    return True
+
+
+# ----- A stop from outside while the terminal is full ---------------------------
+# The writer the stop leaves waiting for the terminal has a file description of
+# its own: the program's stays non-blocking, and a SIGTERM still ends it at once.
+text = long_text()
+pid, master = start(["15", text])
+read_until(master, "スタート".encode())
+os.write(master, b"\r")
+check(held_up(pid, master), "stop while full: the terminal never filled up")
+os.kill(pid, signal.SIGTSTP)
+check(until_stopped(pid, True), "stop while full: the program did not stop")
+os.kill(pid, signal.SIGCONT)
+check(until_stopped(pid, False), "stop while full: the program did not go on")
+check(is_non_blocking(pid, 2), "stop while full: the program's standard error is blocking after the stop")
+os.kill(pid, signal.SIGTERM)
+ends_by(pid, signal.SIGTERM, "stop while full, then SIGTERM")
+screen_put_right(master, "stop while full, then SIGTERM")
+os.close(master)
+
+pid, master = start(["15", text])
+read_until(master, "スタート".encode())
+os.write(master, b"\r")
+# The same on a terminal that reads slowly, so that the writer can finish
+# between a stop and the continue.
+for round in range(8):
+    read_slowly(master, 0.2)
+    os.kill(pid, signal.SIGTSTP)
+    stopped = until_stopped(pid, True, master)
+    read_slowly(master, 0.1)
+    os.kill(pid, signal.SIGCONT)
+    if not stopped or not until_stopped(pid, False, master):
+        check(False, "stops on a slow terminal: stop %d was not taken" % (round + 1))
+        break
+    read_slowly(master, 0.1)
+    if not is_non_blocking(pid, 2):
+        check(False, "stops on a slow terminal: standard error blocking after stop %d" % (round + 1))
+        break
+os.kill(pid, signal.SIGTERM)
+ends_by(pid, signal.SIGTERM, "stops on a slow terminal, then SIGTERM")
+os.close(master)
+
+# ----- Standard error on a socket that nobody reads (a journal's stream) ----------
+# It cannot be opened again, so its writes block: SIGTERM ends the run all the same.
+import socket
+
+ours, theirs = socket.socketpair()
+with open(os.path.join(work, "keys"), "wb") as f:
+    f.write(b"\r")
+sink = os.open(os.devnull, os.O_WRONLY)
+child = run_to(sink, theirs.fileno())
+os.close(sink)
+theirs.close()
+check(held_up(child, ours.fileno()), "standard error on a socket: it never filled up")
+os.kill(child, signal.SIGTERM)
+ends_by(child, signal.SIGTERM, "SIGTERM with standard error on a full socket")
+ours.close()
+
+# ----- A terminal the user may not open again (after su) ---------------------------
+# The program's writes, and the restore bytes, go on the terminal's one
+# description, which blocks: SIGTERM ends the run all the same, and the screen
+# is put right once the terminal reads.
+if os.geteuid() == 0:
+    master, slave = os.openpty()
+    os.chmod(os.ttyname(slave), 0o620)
+    os.chmod(work, 0o711)
+    os.chmod(text, 0o644)
+    pid = os.fork()
+    if pid == 0:
+        try:
+            os.setsid()
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+            for fd in (0, 1, 2):
+                os.dup2(slave, fd)
+            os.setgroups([])
+            os.setgid(65534)
+            os.setuid(65534)
+            os.environ["LANG"] = "C.UTF-8"
+            os.execv(velkorn, [velkorn, "15", text])
+        finally:
+            os._exit(127)
+    os.close(slave)
+    got = read_until(master, "スタート".encode())
+    if "スタート".encode() not in got:
+        check(ended_within(pid, 1.0) is not None, "the run as another user: it neither started nor ended")
+        print("the run as another user cannot reach the program; that case is left out", file=sys.stderr)
+        kill_quietly(pid)
+    else:
+        check(not is_non_blocking(pid, 2), "the run as another user opened the terminal again: the case is not tried")
+        os.write(master, b"\r")
+        check(held_up(pid, master), "a terminal that cannot be opened again: it never filled up")
+        os.kill(pid, signal.SIGTERM)
+        what = "SIGTERM on a full terminal that cannot be opened again"
+        ends_by(pid, signal.SIGTERM, what)
+        screen_put_right(master, what)
+    os.close(master)
+
+# ----- A sound device whose open never ends ----------------------------------------
+# ALSA's file plugin writing into a FIFO that nobody reads. While the open waits,
+# signals end the run; once a few seconds have passed it is no device: the beeper
+# is silent and reading aloud says there is no sound device.
+fifo = os.path.join(work, "sound.fifo")
+os.mkfifo(fifo)
+config = os.path.join(work, "fifo.conf")
+with open(config, "w") as f:
+    f.write('pcm.!default { type file; slave.pcm { type null }; file "%s"; format "raw" }\n' % fifo)
+sound = {"ALSA_CONFIG_PATH": config}
+voice = dict(sound, VELKORN_VOICE="jtalk")
+missing = os.path.join(work, "no such file.txt")
+has_engine = any(os.access(os.path.join(d, "open_jtalk"), os.X_OK) for d in os.environ["PATH"].split(":"))
+
+
+def opening_the_fifo(pid, seconds=10):
+    """Whether, within seconds, a thread of the run waits in the FIFO's open."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            for task in os.listdir("/proc/%d/task" % pid):
+                with open("/proc/%d/task/%s/wchan" % (pid, task)) as f:
+                    if f.read() == "wait_for_partner":
+                        return True
+        except OSError:
+            return False
+        time.sleep(0.01)
+    return False
+
+
+# What: the run, its environment, and what ends it while the open waits: a
+# signal, the Ctrl-C key, or nothing.
+cases = [
+    ("the beeper's first tone, SIGTERM", sound, signal.SIGTERM),
+    ("the beeper's first tone, SIGHUP", sound, signal.SIGHUP),
+    ("the beeper's first tone, Ctrl-C", sound, b"\x03"),
+    ("the beeper's first tone", sound, None),
+]
+if has_engine:
+    cases += [
+        ("reading aloud at start, SIGTERM", voice, signal.SIGTERM),
+        ("reading aloud at start, Ctrl-C", voice, b"\x03"),
+        ("reading aloud at start", voice, None),
+    ]
+for what, environment, ending in cases:
+    pid, master = start(["15", missing], environment)
+    if not opening_the_fifo(pid):
+        check(False, "%s: the run never opened the sound device" % what)
+        kill_quietly(pid)
+        os.close(master)
+        continue
+    if ending is None:
+        status = ended_within(pid, 10.0)
+        check(status is not None and os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1,
+              "%s: with a device that never opens, the run did not go on to its end (status %r)" % (what, status))
+        if status is None:
+            kill_quietly(pid)
+    elif isinstance(ending, bytes):
+        os.write(master, ending)
+        ends_by(pid, signal.SIGINT, what + " while the sound device opens")
+    else:
+        os.kill(pid, ending)
+        ends_by(pid, ending, what + " while the sound device opens")
+    if environment is sound:
+        screen_put_right(master, what)
+    else:
+        # Reading aloud opens the device before the terminal is touched.
+        check(canonical(master), "%s: the terminal's mode is changed" % what)
+        said = read_for(master, 1.0)
+        if ending is None:
+            check(b"needs a sound device" in said, "%s: no word of the missing sound device; it said %r"
+                  % (what, said[-200:]))
+    os.close(master)
+
+# ----- The restore writer's minute, begun first -----------------------------------
+for writer in writers:
+    status = ended_within(writer, max(0.0, given_up_at + 70 - time.monotonic()))
+    check(status is not None, "the writer of the restore bytes still waits for the terminal after 70 s")
+    if status is None:
+        kill_quietly(writer)
+os.close(never_read)
 
 sys.exit(1 if failures else 0)
