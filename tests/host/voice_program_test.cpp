@@ -85,15 +85,34 @@ std::vector<sound_span> spans_after(const std::vector<sound_span>& spans, double
     return after;
 }
 
+// How long the engine's reading of the notice lasts.
+double notice_seconds()
+{
+    static double seconds = engine_voice_seconds(notice_15);
+    return seconds;
+}
+
+// Waits for the start prompt and then for the notice, read while the prompt
+// waits, to have been heard to its end, so that all a test hears after its key
+// is the text's: when the prompt was shown, or -1 when either never came.
+double prompt_after_notice(voice_session& s)
+{
+    double shown = s.when_shown(start_prompt, 30);
+    if (shown < 0 || s.when_heard_for(0.9 * notice_seconds(), 30) < 0)
+        return -1;
+    return shown;
+}
+
 class voice_program : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(engine_installed()) << "Open JTalk is missing: scripts/setup.sh installs it"; }
 
-    // Starts the program and waits for the start prompt; false when it never came.
+    // Starts the program and waits for the start prompt and its notice heard;
+    // false when they never came.
     bool start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
     {
         session.start(arguments, environment);
-        prompt_shown = session.when_shown(start_prompt, 30);
+        prompt_shown = prompt_after_notice(session);
         return prompt_shown > 0;
     }
 
@@ -105,17 +124,115 @@ TEST_F(voice_program, the_notice_is_heard_before_the_first_key_and_the_start_scr
 {
     std::ofstream(session.file("text.txt")) << cp932_of(joined(sentences));
     ASSERT_TRUE(start({"15", "text.txt"}));
-    session.pause(1.5);
     std::vector<sound_span> heard = session.sounds();
     ASSERT_FALSE(heard.empty());
-    // All of it before the prompt: the banner and the prompt, drawn on the
-    // screen itself, add nothing to the notice's own reading.
-    double expected = engine_voice_seconds(notice_15);
+    // The banner and the prompt, drawn on the screen itself, add nothing to the
+    // notice's own reading; the prompt does not wait for it.
+    double expected = notice_seconds();
     EXPECT_NEAR(heard.back().end - heard.front().start, expected, 0.1 * expected);
-    EXPECT_LT(heard.back().end, prompt_shown);
+    EXPECT_LT(prompt_shown, heard.back().end);
     session.type("\x1B");
     EXPECT_EQ(session.wait_exit(10), 1);
     EXPECT_EQ(session.sounds().size(), heard.size());
+}
+
+// Waits at most timeout seconds for a file to be there.
+bool appears(const std::string& path, double timeout)
+{
+    for (double waited = 0; waited < timeout; waited += 0.01) {
+        if (access(path.c_str(), F_OK) == 0)
+            return true;
+        voice_session::pause(0.01);
+    }
+    return false;
+}
+
+// An engine that makes the notice only once notice_gate is there and the text
+// only once text_gate is, and says when it has been given the notice.
+std::string gated_engine(const voice_session& s)
+{
+    std::string path = s.file("engine.sh");
+    std::ofstream(path) << "#!/bin/sh\nline=$(head -n 1)\ncase \"$line\" in\n"
+                        << "*ﾘﾀｰﾝ*) : > '" << s.file("making") << "'; until [ -e '" << s.file("notice_gate")
+                        << "' ]; do sleep 0.01; done;;\n"
+                        << "*春*) until [ -e '" << s.file("text_gate") << "' ]; do sleep 0.01; done;;\n"
+                        << "esac\nprintf '%s\\n' \"$line\" | exec /usr/bin/open_jtalk \"$@\"\n";
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+struct start_key_case {
+    const char* what;
+    const char* keys;
+    bool cuts;  // the notice falls silent at the key and the run starts at once
+};
+
+TEST_F(voice_program, the_start_prompt_is_drawn_before_the_notice_is_heard_and_return_during_it_starts_at_once)
+{
+    const start_key_case cases[] = {
+        {"Return", "\r", true},
+        // Any other key starts the run as it does at the prompt, once the
+        // notice that says which key to press has been heard.
+        {"space", " ", false},
+        {"an arrow, which begins as Escape does", "\x1B[A", false},
+    };
+    for (const start_key_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        voice_session s;
+        std::ofstream(s.file("text.txt")) << cp932_of(sentences[0] + "\n");
+        s.start({"15", "text.txt"}, {"VELKORN_JTALK=" + gated_engine(s)});
+        ASSERT_TRUE(appears(s.file("making"), 30));
+        // The notice cannot have been made yet, and the prompt is on the screen.
+        ASSERT_GT(s.when_shown(start_prompt, 30), 0);
+        EXPECT_TRUE(s.sounds().empty());
+        EXPECT_EQ(s.when_shown(sentences[0], 0), -1);
+
+        std::ofstream(s.file("notice_gate")).put('\n');
+        // Half a second into the notice, which goes on for seconds.
+        double heard_from = -1;
+        for (int i = 0; i < 3000 && heard_from < 0; ++i) {
+            std::vector<sound_span> spans = s.sounds();
+            if (!spans.empty() && spans.back().end - spans.front().start >= 0.5)
+                heard_from = spans.front().start;
+            else
+                s.pause(0.01);
+        }
+        ASSERT_GT(heard_from, 0);
+        double pressed = s.now();
+        s.type(c.keys);
+        // The text's sound is held back by its gate until the checks are done:
+        // all heard until then is the notice.
+        double text_shown;
+        if (c.cuts) {
+            text_shown = s.when_shown(sentences[0], 30);
+            ASSERT_GT(text_shown, 0);
+            EXPECT_LT(text_shown - pressed, 0.3);
+            while (s.captured_until() < pressed + 0.4 && s.now() < pressed + 10)
+                s.pause(0.01);
+            std::vector<sound_span> spans = s.sounds(0.05);
+            ASSERT_FALSE(spans.empty());
+            EXPECT_LT(spans.back().end - pressed, 0.3) << "heard:" << listed(spans);
+        } else {
+            double notice_end = s.when_heard_for(0.9 * notice_seconds(), 30);
+            ASSERT_GT(notice_end, 0);
+            EXPECT_NEAR(notice_end - heard_from, notice_seconds(), 0.1 * notice_seconds());
+            text_shown = s.when_shown(sentences[0], 30);
+            ASSERT_GT(text_shown, 0);
+            EXPECT_GT(text_shown, notice_end);
+        }
+        std::ofstream(s.file("text_gate")).put('\n');
+        // The text is read, and the run ends after it.
+        double text_heard = -1;
+        for (int i = 0; i < 3000 && text_heard < 0; ++i) {
+            std::vector<sound_span> spans = spans_after(s.sounds(0.05), std::max(pressed, text_shown));
+            if (!spans.empty())
+                text_heard = spans.front().start;
+            else
+                s.pause(0.01);
+        }
+        EXPECT_GT(text_heard, 0);
+        EXPECT_EQ(s.wait_exit(30), 1);
+    }
 }
 
 TEST_F(voice_program, a_wrapped_text_is_read_sentence_by_sentence_with_the_display_one_sentence_ahead)
@@ -289,7 +406,7 @@ TEST_F(voice_program, an_engine_that_hangs_is_ended_and_the_run_goes_on)
         voice_session s;
         std::ofstream(s.file("text.txt")) << cp932_of(c.text);
         s.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(s, c.instead)});
-        ASSERT_GT(s.when_shown(start_prompt, 30), 0);
+        ASSERT_GT(prompt_after_notice(s), 0);
         s.pause(1);
         double key = s.now();
         s.type("\r");
@@ -352,7 +469,7 @@ TEST_F(voice_program, each_paragraph_sounds_its_cue_after_it_has_been_read)
         voice_session s;
         std::ofstream(s.file("text.txt")) << cp932_of("一つ目の段落です。\n　二つ目の段落です。\n　三つ目の段落です。\n");
         s.start({"15", c.option, "text.txt"}, {"VELKORN_SPEECH_DEVICE=" + s.file("device")});
-        ASSERT_GT(s.when_shown(start_prompt, 30), 0);
+        ASSERT_GT(prompt_after_notice(s), 0);
         s.pause(1);
         double key = s.now();
         s.type("\r");

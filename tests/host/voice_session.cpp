@@ -261,6 +261,26 @@ std::vector<sound_span> voice_session::sounds(double join)
     return spans;
 }
 
+double voice_session::captured_until()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return sound_arrivals.empty() ? 0 : sound_arrivals.back().at;
+}
+
+double voice_session::when_heard_for(double seconds, double timeout, double join)
+{
+    double until = now() + timeout;
+    for (;;) {
+        std::vector<sound_span> spans = sounds(join);
+        double captured_to = captured_until();
+        if (!spans.empty() && spans.back().end - spans.front().start >= seconds && captured_to > spans.back().end + join)
+            return spans.back().end;
+        if (now() > until)
+            return -1;
+        pause(0.005);
+    }
+}
+
 double engine_voice_seconds(const std::string& line)
 {
     char name[] = "/tmp/velkorn-engine-XXXXXX";

@@ -50,6 +50,13 @@ public:
 
     // The stretches of sound so far; silences shorter than join are bridged.
     std::vector<sound_span> sounds(double join = 0.3);
+    // When what is heard, from its first sound on, had lasted at least seconds
+    // and then the capture had gone on quiet for join: the end of its last
+    // sound, waiting for that at most timeout seconds; -1 when it never came.
+    double when_heard_for(double seconds, double timeout, double join = 0.3);
+    // The moment up to which the sound has been captured: what was heard until
+    // then is all in sounds().
+    double captured_until();
     // The samples so far, and the moment each one was heard.
     std::vector<int16_t> samples();
     double sample_time(size_t index);
