@@ -501,46 +501,78 @@ TEST_F(voice_program, each_paragraph_sounds_its_cue_after_it_has_been_read)
     }
 }
 
+struct time_up_case {
+    const char* minutes;
+    const std::string first_drawn;  // what the pause draws first
+    bool melody;                    // the alarm melody sounds once it is drawn
+};
+
 TEST_F(voice_program, the_time_up_pause_comes_after_its_line_is_heard_and_escape_ends_in_silence)
 {
-    mkfifo(session.file("feed").c_str(), 0600);
-    int feed = open(session.file("feed").c_str(), O_RDWR);
-    std::string clock = session.file("clock");
-    std::ofstream(clock) << "+0\n";
-    // The calendar clock jumps while the sound is at rest; the monotonic clock
-    // jumps with it, so the program's waits keep their length. The clock file is
-    // read at most once a second: read on every call from several threads, the
-    // shifter now and then fails to open it and steps the clock back. A sanitizer's
-    // runtime would rather come first, but takes the clock shifter before it.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    std::string shifter = clock_shifter();
-    ASSERT_FALSE(shifter.empty()) << "libfaketime is missing: scripts/setup.sh installs it";
-    ASSERT_TRUE(start({"1", "feed"}, {"LD_PRELOAD=" + shifter,
-                                      "FAKETIME_TIMESTAMP_FILE=" + clock, "FAKETIME_CACHE_DURATION=1",
+    const time_up_case cases[] = {
+        {"1", continue_prompt, false},
+        {"1t", "スペースキーを押すと音が止まります", true},
+    };
+    for (const time_up_case& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        voice_session s;
+        mkfifo(s.file("feed").c_str(), 0600);
+        int feed = open(s.file("feed").c_str(), O_RDWR);
+        std::string clock = s.file("clock");
+        std::ofstream(clock) << "+0\n";
+        // The calendar clock jumps while the sound is at rest; the monotonic clock
+        // jumps with it, so the program's waits keep their length. The clock file is
+        // read at most once a second: read on every call from several threads, the
+        // shifter now and then fails to open it and steps the clock back. A sanitizer's
+        // runtime would rather come first, but takes the clock shifter before it.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        std::string shifter = clock_shifter();
+        ASSERT_FALSE(shifter.empty()) << "libfaketime is missing: scripts/setup.sh installs it";
+        s.start({c.minutes, "feed"}, {"LD_PRELOAD=" + shifter, "FAKETIME_TIMESTAMP_FILE=" + clock,
+                                      "FAKETIME_CACHE_DURATION=1",
                                       std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "")
-                                          + ":verify_asan_link_order=0"}));
-    session.type("\r");
-    std::string first = cp932_of(sentences[0] + "\n");
-    ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
-    ASSERT_GT(session.when_shown(sentences[0], 10), 0);
-    session.pause(4);  // heard, and the sound device idle for a while since
-    std::ofstream(clock + ".new") << "+120\n";
-    std::rename((clock + ".new").c_str(), clock.c_str());
-    session.pause(1.5);  // the shifter has read the new time
-    double moved = session.now();
-    std::string line = cp932_of(sentences[1] + sentences[2] + "\n");
-    ASSERT_EQ(write(feed, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+                                          + ":verify_asan_link_order=0"});
+        ASSERT_GT(prompt_after_notice(s), 0);
+        s.type("\r");
+        std::string first = cp932_of(sentences[0] + "\n");
+        ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        ASSERT_GT(s.when_shown(sentences[0], 10), 0);
+        s.pause(4);  // heard, and the sound device idle for a while since
+        std::ofstream(clock + ".new") << "+120\n";
+        std::rename((clock + ".new").c_str(), clock.c_str());
+        s.pause(1.5);  // the shifter has read the new time
+        double moved = s.now();
+        std::string line = cp932_of(sentences[1] + sentences[2] + "\n");
+        ASSERT_EQ(write(feed, line.data(), line.size()), static_cast<ssize_t>(line.size()));
 
-    double paused = session.when_shown(continue_prompt, 30);
-    ASSERT_GT(paused, 0);
-    std::vector<sound_span> heard = spans_after(session.sounds(), moved);
-    ASSERT_EQ(heard.size(), 2u) << "heard:" << listed(heard) << " all:" << listed(session.sounds()) << " moved " << moved;
-    EXPECT_GT(paused, heard.back().end);
-    session.pause(0.5);
-    session.type("\x1B");
-    EXPECT_EQ(session.wait_exit(10), 1);
-    EXPECT_EQ(spans_after(session.sounds(), moved).size(), 2u) << "heard:" << listed(session.sounds());
-    close(feed);
+        double paused = s.when_shown(c.first_drawn, 30);
+        ASSERT_GT(paused, 0);
+        std::vector<sound_span> heard = spans_after(s.sounds(), moved);
+        ASSERT_EQ(heard.size(), 2u) << "heard:" << listed(heard) << " all:" << listed(s.sounds()) << " moved " << moved;
+        EXPECT_GT(paused, heard.back().end);
+        double prompted = paused;
+        if (c.melody) {
+            double melody_from = -1;
+            for (int i = 0; i < 1000 && melody_from < 0; ++i) {
+                std::vector<sound_span> spans = spans_after(s.sounds(), paused);
+                if (!spans.empty())
+                    melody_from = spans.front().start;
+                else
+                    s.pause(0.01);
+            }
+            ASSERT_GT(melody_from, 0) << "the melody never sounded";
+            s.type(" ");
+            prompted = s.when_shown(continue_prompt, 10);
+            ASSERT_GT(prompted, 0);
+        }
+        s.pause(0.5);
+        s.type("\x1B");
+        EXPECT_EQ(s.wait_exit(10), 1);
+        EXPECT_EQ(spans_after(s.sounds(), moved).size() - spans_after(s.sounds(), paused).size(), 2u)
+            << "heard:" << listed(s.sounds());
+        EXPECT_TRUE(spans_after(s.sounds(), prompted).empty()) << "heard:" << listed(s.sounds());
+        close(feed);
+    }
 }
 
 struct stop_case {
