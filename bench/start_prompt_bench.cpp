@@ -59,14 +59,7 @@ voice_run run_once(const std::string& text, bool voice)
         return r;
     r.prompt_ms = 1000 * shown;
     if (voice) {
-        double heard_from = -1;
-        for (int i = 0; i < 3000 && heard_from < 0; ++i) {
-            std::vector<sound_span> spans = s.sounds();
-            if (!spans.empty())
-                heard_from = spans.front().start;
-            else
-                voice_session::pause(0.002);
-        }
+        double heard_from = s.when_sound_from(0, 30);
         if (heard_from < 0)
             return r;
         voice_session::pause(std::max(0.0, heard_from + 0.5 - s.now()));

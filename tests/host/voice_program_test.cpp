@@ -20,9 +20,6 @@
 
 namespace {
 
-// The start notice for 15 minutes as the engine reads it, in UTF-8.
-const std::string notice_15 = " 15ﾌﾝｺﾞﾄﾆﾖﾐｱｹﾞｦﾃｲｼｼﾏｽ ﾘﾀｰﾝｷｰﾃﾞｼﾞｯｺｰ ｴｽｹｰﾌﾟｷｰﾃﾞﾁｭｳﾀﾞﾝ";
-const std::string start_prompt = "リターンキーでスタート";
 const std::string continue_prompt = "(END = ESC)";
 
 // Sentences without commas, so that each is one stretch of sound.
@@ -85,24 +82,6 @@ std::vector<sound_span> spans_after(const std::vector<sound_span>& spans, double
     return after;
 }
 
-// How long the engine's reading of the notice lasts.
-double notice_seconds()
-{
-    static double seconds = engine_voice_seconds(notice_15);
-    return seconds;
-}
-
-// Waits for the start prompt and then for the notice, read while the prompt
-// waits, to have been heard to its end, so that all a test hears after its key
-// is the text's: when the prompt was shown, or -1 when either never came.
-double prompt_after_notice(voice_session& s)
-{
-    double shown = s.when_shown(start_prompt, 30);
-    if (shown < 0 || s.when_heard_for(0.9 * notice_seconds(), 30) < 0)
-        return -1;
-    return shown;
-}
-
 class voice_program : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(engine_installed()) << "Open JTalk is missing: scripts/setup.sh installs it"; }
@@ -128,7 +107,7 @@ TEST_F(voice_program, the_notice_is_heard_before_the_first_key_and_the_start_scr
     ASSERT_FALSE(heard.empty());
     // The banner and the prompt, drawn on the screen itself, add nothing to the
     // notice's own reading; the prompt does not wait for it.
-    double expected = notice_seconds();
+    double expected = notice_seconds(15);
     EXPECT_NEAR(heard.back().end - heard.front().start, expected, 0.1 * expected);
     EXPECT_LT(prompt_shown, heard.back().end);
     session.type("\x1B");
@@ -189,14 +168,7 @@ TEST_F(voice_program, the_start_prompt_is_drawn_before_the_notice_is_heard_and_r
 
         std::ofstream(s.file("notice_gate")).put('\n');
         // Half a second into the notice, which goes on for seconds.
-        double heard_from = -1;
-        for (int i = 0; i < 3000 && heard_from < 0; ++i) {
-            std::vector<sound_span> spans = s.sounds();
-            if (!spans.empty() && spans.back().end - spans.front().start >= 0.5)
-                heard_from = spans.front().start;
-            else
-                s.pause(0.01);
-        }
+        double heard_from = s.when_sound_from(0, 30, 0.5);
         ASSERT_GT(heard_from, 0);
         double pressed = s.now();
         s.type(c.keys);
@@ -213,24 +185,16 @@ TEST_F(voice_program, the_start_prompt_is_drawn_before_the_notice_is_heard_and_r
             ASSERT_FALSE(spans.empty());
             EXPECT_LT(spans.back().end - pressed, 0.3) << "heard:" << listed(spans);
         } else {
-            double notice_end = s.when_heard_for(0.9 * notice_seconds(), 30);
+            double notice_end = s.when_heard_for(0.9 * notice_seconds(15), 30);
             ASSERT_GT(notice_end, 0);
-            EXPECT_NEAR(notice_end - heard_from, notice_seconds(), 0.1 * notice_seconds());
+            EXPECT_NEAR(notice_end - heard_from, notice_seconds(15), 0.1 * notice_seconds(15));
             text_shown = s.when_shown(sentences[0], 30);
             ASSERT_GT(text_shown, 0);
             EXPECT_GT(text_shown, notice_end);
         }
         std::ofstream(s.file("text_gate")).put('\n');
         // The text is read, and the run ends after it.
-        double text_heard = -1;
-        for (int i = 0; i < 3000 && text_heard < 0; ++i) {
-            std::vector<sound_span> spans = spans_after(s.sounds(0.05), std::max(pressed, text_shown));
-            if (!spans.empty())
-                text_heard = spans.front().start;
-            else
-                s.pause(0.01);
-        }
-        EXPECT_GT(text_heard, 0);
+        EXPECT_GT(s.when_sound_from(std::max(pressed, text_shown), 30, 0, 0.05), 0);
         EXPECT_EQ(s.wait_exit(30), 1);
     }
 }
@@ -279,7 +243,7 @@ TEST_F(voice_program, the_engine_is_given_whole_sentences_and_each_paragraph_end
     ASSERT_EQ(session.wait_exit(60), 1);
     std::vector<std::string> expected = {
         trial_line,
-        notice_15.substr(1),  // the blank at the start of its line is no word
+        start_notice(15).substr(1),  // the blank at the start of its line is no word
         // The start key begins from quiet: the long first sentence is said in
         // two, at its first comma.
         "春が来て、",
@@ -357,15 +321,7 @@ TEST_F(voice_program, escape_while_reading_ends_the_run_at_once_and_shows_nothin
     session.pause(1);
     double key = session.now();
     session.type("\r");
-    double heard_from = -1;
-    while (heard_from < 0 && session.now() < key + 10) {
-        std::vector<sound_span> spans = spans_after(session.sounds(), key);
-        if (!spans.empty())
-            heard_from = spans.front().start;
-        else
-            session.pause(0.01);
-    }
-    ASSERT_GT(heard_from, 0);
+    ASSERT_GT(session.when_sound_from(key, 10), 0);
     session.pause(1.5);  // inside the long sentence
     double pressed = session.now();
     session.type("\x1B");
@@ -502,7 +458,7 @@ TEST_F(voice_program, each_paragraph_sounds_its_cue_after_it_has_been_read)
 }
 
 struct time_up_case {
-    const char* minutes;
+    const char* minutes;  // the argument
     const std::string first_drawn;  // what the pause draws first
     bool melody;                    // the alarm melody sounds once it is drawn
 };
@@ -532,7 +488,7 @@ TEST_F(voice_program, the_time_up_pause_comes_after_its_line_is_heard_and_escape
                                       "FAKETIME_CACHE_DURATION=1",
                                       std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "")
                                           + ":verify_asan_link_order=0"});
-        ASSERT_GT(prompt_after_notice(s), 0);
+        ASSERT_GT(prompt_after_notice(s, 1), 0);
         s.type("\r");
         std::string first = cp932_of(sentences[0] + "\n");
         ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
@@ -552,15 +508,7 @@ TEST_F(voice_program, the_time_up_pause_comes_after_its_line_is_heard_and_escape
         EXPECT_GT(paused, heard.back().end);
         double prompted = paused;
         if (c.melody) {
-            double melody_from = -1;
-            for (int i = 0; i < 1000 && melody_from < 0; ++i) {
-                std::vector<sound_span> spans = spans_after(s.sounds(), paused);
-                if (!spans.empty())
-                    melody_from = spans.front().start;
-                else
-                    s.pause(0.01);
-            }
-            ASSERT_GT(melody_from, 0) << "the melody never sounded";
+            ASSERT_GT(s.when_sound_from(paused, 10), 0) << "the melody never sounded";
             s.type(" ");
             prompted = s.when_shown(continue_prompt, 10);
             ASSERT_GT(prompted, 0);
@@ -592,15 +540,7 @@ TEST_F(voice_program, escape_and_ctrl_c_silence_the_voice_at_once)
         voice_session s;
         std::ofstream(s.file("text.txt")) << cp932_of(joined(sentences));
         s.start({"15", "text.txt"});
-        double heard_from = -1;
-        for (int i = 0; i < 3000 && heard_from < 0; ++i) {
-            std::vector<sound_span> spans = s.sounds();
-            if (!spans.empty())
-                heard_from = spans.front().start;
-            else
-                s.pause(0.01);
-        }
-        ASSERT_GT(heard_from, 0);
+        ASSERT_GT(s.when_sound_from(0, 30), 0);
         s.pause(1.0);
         double pressed = s.now();
         s.type(c.key);
