@@ -3,8 +3,8 @@
 // what the error stream and standard output show on the terminal is read aloud
 // by Open JTalk, and the display keeps the voice's pace: it runs at most one
 // sentence ahead, before every wait the voice catches up, and a key is waited
-// for while it does. The speech device's paragraph frames sound a cue. Off, none of this costs more
-// than a test of voice_on.
+// for while it does. The speech device's paragraph frames sound a cue. Off,
+// none of this costs more than a test of voice_on.
 #pragma once
 
 #include <cstddef>

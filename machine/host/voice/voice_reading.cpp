@@ -407,6 +407,7 @@ void voice_stream_bytes(const byte* bytes, size_t count)
     for (size_t i = 0; i < count; ++i) {
         bool starts = splitter_feed(splitter, bytes[i], pieces);
         hand_over_pieces();
+        // The start screen is shown whole at once.
         if (!starts || on_start_screen)
             continue;
         // The sentence now beginning may be shown while the one before it is
@@ -446,8 +447,9 @@ int voice_read_key()
                                     [&] {
                                         if (key < 0 && keyboard_key_waiting())
                                             key = keyboard_read_key();
-                                        // One the Escape check has not seen: an
-                                        // Escape after a late answer of the terminal's.
+                                        // An Escape the check cannot see: one after
+                                        // a late answer to the cursor query, which
+                                        // the key read skips.
                                         if (key == key_escape)
                                             end_for_escape();
                                         return key == key_return;
