@@ -48,7 +48,6 @@ constexpr int loud = 400;
 constexpr size_t signature_samples = 480;
 constexpr size_t wrap_characters = 38;
 const std::string indent = "\x81\x40";  // full-width space
-const char* const start_prompt = "リターンキーでスタート";
 const char* const debian_engine = "/usr/bin/open_jtalk";
 
 // The paragraphs of a text in code page 932: blocks between empty lines, and
@@ -267,8 +266,8 @@ int measure_reading(const std::vector<std::string>& paragraphs, size_t first, co
     voice_session session;
     std::ofstream(session.file("text.txt"), std::ios::binary) << text;
     session.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(session)});
-    if (session.when_shown(start_prompt, 30) < 0) {
-        std::fprintf(stderr, "the start prompt never came\n");
+    if (prompt_after_notice(session) < 0) {
+        std::fprintf(stderr, "the start prompt or its notice never came\n");
         return 1;
     }
     size_t before_key = lines_given(session).size();  // the trial and the notice
@@ -370,8 +369,8 @@ int measure_keys(const std::vector<std::string>& paragraphs, size_t first, int r
         voice_session session;
         std::ofstream(session.file("text.txt"), std::ios::binary) << wrapped(chosen);
         session.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(session)});
-        if (session.when_shown(start_prompt, 30) < 0) {
-            std::fprintf(stderr, "the start prompt never came\n");
+        if (prompt_after_notice(session) < 0) {
+            std::fprintf(stderr, "the start prompt or its notice never came\n");
             return 1;
         }
         voice_session::pause(0.3);  // the device at rest, as a reader comes to the key
@@ -520,8 +519,8 @@ int measure_ends(const std::vector<std::string>& paragraphs, size_t first, int r
             voice_session session;
             std::ofstream(session.file("text.txt"), std::ios::binary) << wrapped(chosen);
             session.start({"15", "text.txt"});
-            if (session.when_shown(start_prompt, 30) < 0) {
-                std::fprintf(stderr, "the start prompt never came\n");
+            if (prompt_after_notice(session) < 0) {
+                std::fprintf(stderr, "the start prompt or its notice never came\n");
                 return 1;
             }
             double key = session.now();

@@ -209,8 +209,9 @@ void output_print(const char* format, ...)
 void direct_print(const char* format, ...)
 {
     // The screen is drawn once the voice has read what the streams showed
-    // before it, so a prompt comes after the line just read.
-    voice_wait_until_heard();
+    // before it, so a prompt comes after the line just read; the start screen
+    // is drawn at once.
+    voice_wait_to_draw();
     va_list values;
     va_start(values, format);
     format_bytes(formatted, format, values);

@@ -1,7 +1,7 @@
 // The machine operations that more than one concern serves. The voice reads
-// what the console shows, so before the program waits, reads a key, sounds the
-// beeper, runs a command or ends, the voice first says what has been shown:
-// this is the one place that asks it to.
+// what the console shows, so before the program waits, sounds the beeper, runs a
+// command or ends, the voice first says what has been shown, and a key read
+// waits for the key while it does: this is the one place that asks it to.
 #include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
@@ -86,7 +86,8 @@ void beeper_off()
 
 int read_key()
 {
-    voice_wait_until_heard();
+    if (voice_on)
+        return voice_read_key();
     return keyboard_read_key();
 }
 

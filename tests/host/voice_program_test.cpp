@@ -20,9 +20,6 @@
 
 namespace {
 
-// The start notice for 15 minutes as the engine reads it, in UTF-8.
-const std::string notice_15 = " 15ﾌﾝｺﾞﾄﾆﾖﾐｱｹﾞｦﾃｲｼｼﾏｽ ﾘﾀｰﾝｷｰﾃﾞｼﾞｯｺｰ ｴｽｹｰﾌﾟｷｰﾃﾞﾁｭｳﾀﾞﾝ";
-const std::string start_prompt = "リターンキーでスタート";
 const std::string continue_prompt = "(END = ESC)";
 
 // Sentences without commas, so that each is one stretch of sound.
@@ -89,11 +86,12 @@ class voice_program : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(engine_installed()) << "Open JTalk is missing: scripts/setup.sh installs it"; }
 
-    // Starts the program and waits for the start prompt; false when it never came.
+    // Starts the program and waits for the start prompt and its notice heard;
+    // false when they never came.
     bool start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
     {
         session.start(arguments, environment);
-        prompt_shown = session.when_shown(start_prompt, 30);
+        prompt_shown = prompt_after_notice(session);
         return prompt_shown > 0;
     }
 
@@ -105,17 +103,100 @@ TEST_F(voice_program, the_notice_is_heard_before_the_first_key_and_the_start_scr
 {
     std::ofstream(session.file("text.txt")) << cp932_of(joined(sentences));
     ASSERT_TRUE(start({"15", "text.txt"}));
-    session.pause(1.5);
     std::vector<sound_span> heard = session.sounds();
     ASSERT_FALSE(heard.empty());
-    // All of it before the prompt: the banner and the prompt, drawn on the
-    // screen itself, add nothing to the notice's own reading.
-    double expected = engine_voice_seconds(notice_15);
+    // The banner and the prompt, drawn on the screen itself, add nothing to the
+    // notice's own reading; the prompt does not wait for it.
+    double expected = notice_seconds(15);
     EXPECT_NEAR(heard.back().end - heard.front().start, expected, 0.1 * expected);
-    EXPECT_LT(heard.back().end, prompt_shown);
+    EXPECT_LT(prompt_shown, heard.back().end);
     session.type("\x1B");
     EXPECT_EQ(session.wait_exit(10), 1);
     EXPECT_EQ(session.sounds().size(), heard.size());
+}
+
+// Waits at most timeout seconds for a file to be there.
+bool appears(const std::string& path, double timeout)
+{
+    for (double waited = 0; waited < timeout; waited += 0.01) {
+        if (access(path.c_str(), F_OK) == 0)
+            return true;
+        voice_session::pause(0.01);
+    }
+    return false;
+}
+
+// An engine that makes the notice only once notice_gate is there and the text
+// only once text_gate is, and says when it has been given the notice.
+std::string gated_engine(const voice_session& s)
+{
+    std::string path = s.file("engine.sh");
+    std::ofstream(path) << "#!/bin/sh\nline=$(head -n 1)\ncase \"$line\" in\n"
+                        << "*ﾘﾀｰﾝ*) : > '" << s.file("making") << "'; until [ -e '" << s.file("notice_gate")
+                        << "' ]; do sleep 0.01; done;;\n"
+                        << "*春*) until [ -e '" << s.file("text_gate") << "' ]; do sleep 0.01; done;;\n"
+                        << "esac\nprintf '%s\\n' \"$line\" | exec /usr/bin/open_jtalk \"$@\"\n";
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+struct start_key_case {
+    const char* what;
+    const char* keys;
+    bool cuts;  // the notice falls silent at the key and the run starts at once
+};
+
+TEST_F(voice_program, the_start_prompt_is_drawn_before_the_notice_is_heard_and_return_during_it_starts_at_once)
+{
+    const start_key_case cases[] = {
+        {"Return", "\r", true},
+        // Any other key starts the run as it does at the prompt, once the
+        // notice that says which key to press has been heard.
+        {"space", " ", false},
+        {"an arrow, which begins as Escape does", "\x1B[A", false},
+    };
+    for (const start_key_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        voice_session s;
+        std::ofstream(s.file("text.txt")) << cp932_of(sentences[0] + "\n");
+        s.start({"15", "text.txt"}, {"VELKORN_JTALK=" + gated_engine(s)});
+        ASSERT_TRUE(appears(s.file("making"), 30));
+        // The notice cannot have been made yet, and the prompt is on the screen.
+        ASSERT_GT(s.when_shown(start_prompt, 30), 0);
+        EXPECT_TRUE(s.sounds().empty());
+        EXPECT_EQ(s.when_shown(sentences[0], 0), -1);
+
+        std::ofstream(s.file("notice_gate")).put('\n');
+        // Half a second into the notice, which goes on for seconds.
+        double heard_from = s.when_sound_from(0, 30, 0.5);
+        ASSERT_GT(heard_from, 0);
+        double pressed = s.now();
+        s.type(c.keys);
+        // The text's sound is held back by its gate until the checks are done:
+        // all heard until then is the notice.
+        double text_shown;
+        if (c.cuts) {
+            text_shown = s.when_shown(sentences[0], 30);
+            ASSERT_GT(text_shown, 0);
+            EXPECT_LT(text_shown - pressed, 0.3);
+            while (s.captured_until() < pressed + 0.4 && s.now() < pressed + 10)
+                s.pause(0.01);
+            std::vector<sound_span> spans = s.sounds(0.05);
+            ASSERT_FALSE(spans.empty());
+            EXPECT_LT(spans.back().end - pressed, 0.3) << "heard:" << listed(spans);
+        } else {
+            double notice_end = s.when_heard_for(0.9 * notice_seconds(15), 30);
+            ASSERT_GT(notice_end, 0);
+            EXPECT_NEAR(notice_end - heard_from, notice_seconds(15), 0.1 * notice_seconds(15));
+            text_shown = s.when_shown(sentences[0], 30);
+            ASSERT_GT(text_shown, 0);
+            EXPECT_GT(text_shown, notice_end);
+        }
+        std::ofstream(s.file("text_gate")).put('\n');
+        // The text is read, and the run ends after it.
+        EXPECT_GT(s.when_sound_from(std::max(pressed, text_shown), 30, 0, 0.05), 0);
+        EXPECT_EQ(s.wait_exit(30), 1);
+    }
 }
 
 TEST_F(voice_program, a_wrapped_text_is_read_sentence_by_sentence_with_the_display_one_sentence_ahead)
@@ -242,15 +323,7 @@ TEST_F(voice_program, escape_while_reading_ends_the_run_at_once_and_shows_nothin
     session.pause(1);
     double key = session.now();
     session.type("\r");
-    double heard_from = -1;
-    while (heard_from < 0 && session.now() < key + 10) {
-        std::vector<sound_span> spans = spans_after(session.sounds(), key);
-        if (!spans.empty())
-            heard_from = spans.front().start;
-        else
-            session.pause(0.01);
-    }
-    ASSERT_GT(heard_from, 0);
+    ASSERT_GT(session.when_sound_from(key, 10), 0);
     session.pause(1.5);  // inside the long sentence
     double pressed = session.now();
     session.type("\x1B");
@@ -291,7 +364,7 @@ TEST_F(voice_program, an_engine_that_hangs_is_ended_and_the_run_goes_on)
         voice_session s;
         std::ofstream(s.file("text.txt")) << cp932_of(c.text);
         s.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(s, c.instead)});
-        ASSERT_GT(s.when_shown(start_prompt, 30), 0);
+        ASSERT_GT(prompt_after_notice(s), 0);
         s.pause(1);
         double key = s.now();
         s.type("\r");
@@ -354,7 +427,7 @@ TEST_F(voice_program, each_paragraph_sounds_its_cue_after_it_has_been_read)
         voice_session s;
         std::ofstream(s.file("text.txt")) << cp932_of("一つ目の段落です。\n　二つ目の段落です。\n　三つ目の段落です。\n");
         s.start({"15", c.option, "text.txt"}, {"VELKORN_SPEECH_DEVICE=" + s.file("device")});
-        ASSERT_GT(s.when_shown(start_prompt, 30), 0);
+        ASSERT_GT(prompt_after_notice(s), 0);
         s.pause(1);
         double key = s.now();
         s.type("\r");
@@ -386,46 +459,70 @@ TEST_F(voice_program, each_paragraph_sounds_its_cue_after_it_has_been_read)
     }
 }
 
+struct time_up_case {
+    const char* minutes;  // the argument
+    const std::string first_drawn;  // what the pause draws first
+    bool melody;                    // the alarm melody sounds once it is drawn
+};
+
 TEST_F(voice_program, the_time_up_pause_comes_after_its_line_is_heard_and_escape_ends_in_silence)
 {
-    mkfifo(session.file("feed").c_str(), 0600);
-    int feed = open(session.file("feed").c_str(), O_RDWR);
-    std::string clock = session.file("clock");
-    std::ofstream(clock) << "+0\n";
-    // The calendar clock jumps while the sound is at rest; the monotonic clock
-    // jumps with it, so the program's waits keep their length. The clock file is
-    // read at most once a second: read on every call from several threads, the
-    // shifter now and then fails to open it and steps the clock back. A sanitizer's
-    // runtime would rather come first, but takes the clock shifter before it.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    std::string shifter = clock_shifter();
-    ASSERT_FALSE(shifter.empty()) << "libfaketime is missing: scripts/setup.sh installs it";
-    ASSERT_TRUE(start({"1", "feed"}, {"LD_PRELOAD=" + shifter,
-                                      "FAKETIME_TIMESTAMP_FILE=" + clock, "FAKETIME_CACHE_DURATION=1",
+    const time_up_case cases[] = {
+        {"1", continue_prompt, false},
+        {"1t", "スペースキーを押すと音が止まります", true},
+    };
+    for (const time_up_case& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        voice_session s;
+        mkfifo(s.file("feed").c_str(), 0600);
+        int feed = open(s.file("feed").c_str(), O_RDWR);
+        std::string clock = s.file("clock");
+        std::ofstream(clock) << "+0\n";
+        // The calendar clock jumps while the sound is at rest; the monotonic clock
+        // jumps with it, so the program's waits keep their length. The clock file is
+        // read at most once a second: read on every call from several threads, the
+        // shifter now and then fails to open it and steps the clock back. A sanitizer's
+        // runtime would rather come first, but takes the clock shifter before it.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        std::string shifter = clock_shifter();
+        ASSERT_FALSE(shifter.empty()) << "libfaketime is missing: scripts/setup.sh installs it";
+        s.start({c.minutes, "feed"}, {"LD_PRELOAD=" + shifter, "FAKETIME_TIMESTAMP_FILE=" + clock,
+                                      "FAKETIME_CACHE_DURATION=1",
                                       std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "")
-                                          + ":verify_asan_link_order=0"}));
-    session.type("\r");
-    std::string first = cp932_of(sentences[0] + "\n");
-    ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
-    ASSERT_GT(session.when_shown(sentences[0], 10), 0);
-    session.pause(4);  // heard, and the sound device idle for a while since
-    std::ofstream(clock + ".new") << "+120\n";
-    std::rename((clock + ".new").c_str(), clock.c_str());
-    session.pause(1.5);  // the shifter has read the new time
-    double moved = session.now();
-    std::string line = cp932_of(sentences[1] + sentences[2] + "\n");
-    ASSERT_EQ(write(feed, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+                                          + ":verify_asan_link_order=0"});
+        ASSERT_GT(prompt_after_notice(s, 1), 0);
+        s.type("\r");
+        std::string first = cp932_of(sentences[0] + "\n");
+        ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        ASSERT_GT(s.when_shown(sentences[0], 10), 0);
+        s.pause(4);  // heard, and the sound device idle for a while since
+        std::ofstream(clock + ".new") << "+120\n";
+        std::rename((clock + ".new").c_str(), clock.c_str());
+        s.pause(1.5);  // the shifter has read the new time
+        double moved = s.now();
+        std::string line = cp932_of(sentences[1] + sentences[2] + "\n");
+        ASSERT_EQ(write(feed, line.data(), line.size()), static_cast<ssize_t>(line.size()));
 
-    double paused = session.when_shown(continue_prompt, 30);
-    ASSERT_GT(paused, 0);
-    std::vector<sound_span> heard = spans_after(session.sounds(), moved);
-    ASSERT_EQ(heard.size(), 2u) << "heard:" << listed(heard) << " all:" << listed(session.sounds()) << " moved " << moved;
-    EXPECT_GT(paused, heard.back().end);
-    session.pause(0.5);
-    session.type("\x1B");
-    EXPECT_EQ(session.wait_exit(10), 1);
-    EXPECT_EQ(spans_after(session.sounds(), moved).size(), 2u) << "heard:" << listed(session.sounds());
-    close(feed);
+        double paused = s.when_shown(c.first_drawn, 30);
+        ASSERT_GT(paused, 0);
+        std::vector<sound_span> heard = spans_after(s.sounds(), moved);
+        ASSERT_EQ(heard.size(), 2u) << "heard:" << listed(heard) << " all:" << listed(s.sounds()) << " moved " << moved;
+        EXPECT_GT(paused, heard.back().end);
+        double prompted = paused;
+        if (c.melody) {
+            ASSERT_GT(s.when_sound_from(paused, 10), 0) << "the melody never sounded";
+            s.type(" ");
+            prompted = s.when_shown(continue_prompt, 10);
+            ASSERT_GT(prompted, 0);
+        }
+        s.pause(0.5);
+        s.type("\x1B");
+        EXPECT_EQ(s.wait_exit(10), 1);
+        EXPECT_EQ(spans_after(s.sounds(), moved).size() - spans_after(s.sounds(), paused).size(), 2u)
+            << "heard:" << listed(s.sounds());
+        EXPECT_TRUE(spans_after(s.sounds(), prompted).empty()) << "heard:" << listed(s.sounds());
+        close(feed);
+    }
 }
 
 struct stop_case {
@@ -445,15 +542,7 @@ TEST_F(voice_program, escape_and_ctrl_c_silence_the_voice_at_once)
         voice_session s;
         std::ofstream(s.file("text.txt")) << cp932_of(joined(sentences));
         s.start({"15", "text.txt"});
-        double heard_from = -1;
-        for (int i = 0; i < 3000 && heard_from < 0; ++i) {
-            std::vector<sound_span> spans = s.sounds();
-            if (!spans.empty())
-                heard_from = spans.front().start;
-            else
-                s.pause(0.01);
-        }
-        ASSERT_GT(heard_from, 0);
+        ASSERT_GT(s.when_sound_from(0, 30), 0);
         s.pause(1.0);
         double pressed = s.now();
         s.type(c.key);

@@ -264,6 +264,43 @@ std::vector<sound_span> voice_session::sounds(double join)
     return spans;
 }
 
+double voice_session::captured_until()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return sound_arrivals.empty() ? 0 : sound_arrivals.back().at;
+}
+
+double voice_session::when_sound_from(double after, double timeout, double lasting, double join)
+{
+    double until = now() + timeout;
+    for (;;) {
+        std::vector<sound_span> spans = sounds(join);
+        for (const sound_span& span : spans)
+            if (span.start >= after && span.end - span.start > 0.02) {
+                if (spans.back().end - span.start >= lasting)
+                    return span.start;
+                break;
+            }
+        if (now() > until)
+            return -1;
+        pause(0.005);
+    }
+}
+
+double voice_session::when_heard_for(double seconds, double timeout, double join)
+{
+    double until = now() + timeout;
+    for (;;) {
+        std::vector<sound_span> spans = sounds(join);
+        double captured_to = captured_until();
+        if (!spans.empty() && spans.back().end - spans.front().start >= seconds && captured_to > spans.back().end + join)
+            return spans.back().end;
+        if (now() > until)
+            return -1;
+        pause(0.005);
+    }
+}
+
 double engine_voice_seconds(const std::string& line)
 {
     char name[] = "/tmp/velkorn-engine-XXXXXX";
@@ -284,6 +321,30 @@ double engine_voice_seconds(const std::string& line)
     if (std::system(remove.c_str()) != 0)
         return seconds;
     return seconds;
+}
+
+const std::string start_prompt = "リターンキーでスタート";
+
+std::string start_notice(int minutes)
+{
+    return " " + std::to_string(minutes) + "ﾌﾝｺﾞﾄﾆﾖﾐｱｹﾞｦﾃｲｼｼﾏｽ ﾘﾀｰﾝｷｰﾃﾞｼﾞｯｺｰ ｴｽｹｰﾌﾟｷｰﾃﾞﾁｭｳﾀﾞﾝ";
+}
+
+double notice_seconds(int minutes)
+{
+    static std::map<int, double> made;
+    auto found = made.find(minutes);
+    if (found == made.end())
+        found = made.emplace(minutes, engine_voice_seconds(start_notice(minutes))).first;
+    return found->second;
+}
+
+double prompt_after_notice(voice_session& s, int minutes)
+{
+    double shown = s.when_shown(start_prompt, 30);
+    if (shown < 0 || s.when_heard_for(0.9 * notice_seconds(minutes), 30) < 0)
+        return -1;
+    return shown;
 }
 
 std::string clock_shifter()

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,6 +51,19 @@ public:
 
     // The stretches of sound so far; silences shorter than join are bridged.
     std::vector<sound_span> sounds(double join = 0.3);
+    // When the first stretch of sound that begins at after or later had been
+    // heard, once the sound from its start on had lasted at least lasting
+    // seconds: its start, waiting for that at most timeout seconds; -1 when it
+    // never came. A click of a few samples is no sound here: the beeper's silent
+    // reset can give one when the clock is slowed by libfaketime.
+    double when_sound_from(double after, double timeout, double lasting = 0, double join = 0.3);
+    // When what is heard, from its first sound on, had lasted at least seconds
+    // and then the capture had gone on quiet for join: the end of its last
+    // sound, waiting for that at most timeout seconds; -1 when it never came.
+    double when_heard_for(double seconds, double timeout, double join = 0.3);
+    // The moment up to which the sound has been captured: what was heard until
+    // then is all in sounds().
+    double captured_until();
     // The samples so far, and the moment each one was heard.
     std::vector<int16_t> samples();
     double sample_time(size_t index);
@@ -84,6 +98,17 @@ private:
 // Open JTalk's own reading of one line of UTF-8 text, as the program runs it:
 // the speech's length in seconds from its first loud sample to its last.
 double engine_voice_seconds(const std::string& line);
+
+// The start prompt as the terminal shows it, in UTF-8.
+extern const std::string start_prompt;
+// The hidden start notice for a number of minutes, as the engine reads it.
+std::string start_notice(int minutes);
+// How long the engine's reading of that notice lasts (made once for each number).
+double notice_seconds(int minutes);
+// Waits for the start prompt and then for the notice, read while the prompt
+// waits, to have been heard to its end, so that all heard after the start key
+// is the text's: when the prompt was shown, or -1 when either never came.
+double prompt_after_notice(voice_session& s, int minutes = 15);
 
 // Whether the engine, dictionary and voice of a stock Debian installation are
 // there; the tests of reading aloud need them (scripts/setup.sh installs them).

@@ -2,9 +2,9 @@
 // console as it was written. When the user turns it on (VELKORN_VOICE=jtalk),
 // what the error stream and standard output show on the terminal is read aloud
 // by Open JTalk, and the display keeps the voice's pace: it runs at most one
-// sentence ahead, and before every wait and key read the voice catches up. The
-// speech device's paragraph frames sound a cue. Off, none of this costs more
-// than a test of voice_on.
+// sentence ahead, before every wait the voice catches up, and a key is waited
+// for while it does. The speech device's paragraph frames sound a cue. Off,
+// none of this costs more than a test of voice_on.
 #pragma once
 
 #include <cstddef>
@@ -35,15 +35,31 @@ inline void voice_stream(const std::string& bytes)
 }
 
 // Returns once the voice has said everything shown so far. Call before the
-// program waits, reads a key, sounds the beeper, runs a command or draws on the
-// direct console. An Escape typed while the voice is still reading ends the run
-// (other keys stay for the next key read).
+// program waits, sounds the beeper, runs a command or draws on the direct
+// console. An Escape typed while the voice is still reading ends the run (other
+// keys stay for the next key read).
 void voice_catch_up();
 inline void voice_wait_until_heard()
 {
     if (voice_on)
         voice_catch_up();
 }
+
+// Returns once the direct console may draw: at once on the start screen (all
+// that is shown before the first key read), whose words are read while that key
+// is waited for; later once the voice has said everything shown so far.
+void voice_catch_up_to_draw();
+inline void voice_wait_to_draw()
+{
+    if (voice_on)
+        voice_catch_up_to_draw();
+}
+
+// The machine's read_key while reading aloud: the key is waited for while the
+// voice says what has been shown. Return typed meanwhile silences the voice at
+// once and is the key read; Escape ends the run; any other key is read once the
+// voice has said everything.
+int voice_read_key();
 
 // One byte sent to the speech device (the printer BIOS's output): a complete
 // paragraph frame set sounds its cue after what is being read.

@@ -91,6 +91,15 @@ frame_reader frames;
 std::vector<voice_piece> pieces;
 uint64_t sentences_shown = 0;
 bool reading_ended = false;   // an Escape ended the run: nothing more is read or waited for
+// No key has been read yet: what is shown is the start screen, drawn whole at
+// once. Its only words are the hidden notice, with no line on the screen for the
+// voice to be behind, and the notice tells which key to press: it is read while
+// that key is waited for.
+bool on_start_screen = true;
+
+// Typed while the voice still reads, it stops the voice and answers the key read.
+constexpr int key_return = 0x0D;
+constexpr int key_escape = 0x1B;
 
 void add_silence(std::vector<int16_t>& samples, int ms)
 {
@@ -354,9 +363,10 @@ void wait_for_voice_event()
         view_after_continue();
 }
 
-// Waits until ready says so; an Escape typed meanwhile ends the run.
-template <typename condition>
-void wait_for_voice(condition ready)
+// Waits until ready says so (true), or until answered says that the keys typed
+// answer the wait (false); an Escape typed meanwhile ends the run.
+template <typename condition, typename key_check>
+bool wait_for_voice(condition ready, key_check answered)
 {
     voice_state& v = shared();
     for (;;) {
@@ -365,12 +375,20 @@ void wait_for_voice(condition ready)
         {
             std::lock_guard<std::mutex> hold(v.lock);
             if (ready(v))
-                return;
+                return true;
         }
         if (keyboard_escape_waiting())
             end_for_escape();
+        if (answered())
+            return false;
         wait_for_voice_event();
     }
+}
+
+template <typename condition>
+void wait_for_voice(condition ready)
+{
+    wait_for_voice(ready, [] { return false; });
 }
 
 }  // namespace
@@ -390,7 +408,8 @@ void voice_stream_bytes(const byte* bytes, size_t count)
     for (size_t i = 0; i < count; ++i) {
         bool starts = splitter_feed(splitter, bytes[i], pieces);
         hand_over_pieces();
-        if (!starts)
+        // The start screen is shown whole at once.
+        if (!starts || on_start_screen)
             continue;
         // The sentence now beginning may be shown while the one before it is
         // heard, not while the one before that still is.
@@ -406,6 +425,39 @@ void voice_catch_up()
     splitter_flush(splitter, pieces);
     hand_over_pieces();
     wait_for_voice([](voice_state& v) { return caught_up_locked(v); });
+}
+
+void voice_catch_up_to_draw()
+{
+    if (!on_start_screen)
+        voice_catch_up();
+}
+
+int voice_read_key()
+{
+    on_start_screen = false;
+    if (reading_ended)
+        return keyboard_read_key();
+    splitter_flush(splitter, pieces);
+    hand_over_pieces();
+    // The first key typed is taken as soon as it comes, so that Return can stop
+    // the voice; any other stays taken until the voice has said everything, as
+    // it would have stayed queued.
+    int key = -1;
+    bool heard_all = wait_for_voice([](voice_state& v) { return caught_up_locked(v); },
+                                    [&] {
+                                        if (key < 0 && keyboard_key_waiting())
+                                            key = keyboard_read_key();
+                                        // An Escape the check cannot see: one after
+                                        // a late answer to the cursor query, which
+                                        // the key read skips.
+                                        if (key == key_escape)
+                                            end_for_escape();
+                                        return key == key_return;
+                                    });
+    if (!heard_all)
+        voice_silence();
+    return key >= 0 ? key : keyboard_read_key();
 }
 
 void voice_hear_device_byte(byte b)
