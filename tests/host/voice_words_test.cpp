@@ -72,6 +72,7 @@ TEST_F(voice_words, latin_words_come_from_the_first_source_that_knows_them)
         {"the user's file in any case", "wayland と WAYLAND", "ウェイランド、と、ウェイランド"},
         {"the engine's dictionary as written", "Linux", "リナックス"},
         {"the engine's dictionary in another case", "linux と LINUX", "リナックス、と、リナックス"},
+        {"a name edict lists in capitals, though the engine spells it", "GNU", "グヌー"},
         {"an initialism in capitals", "CPU USB APT", "シーピーユー、ユーエスビー、エーピーティー"},
         {"an initialism without a vowel", "dpkg gz", "ディーピーケージー、ジーゼット"},
         {"a lone letter by its name", "A社", "エー社"},
@@ -93,7 +94,7 @@ TEST_F(voice_words, names_are_said_in_their_parts)
         {"a version letter after capitals", "IPv6", "アイピーブイロク"},
         {"digits in a name one by one", "x86", "エックスハチロク"},
         {"hyphens and underscores only join", "linux-audio linux_audio", "リナックスオーディオ、リナックスオーディオ"},
-        {"a single slash joins a pair", "GNU/Linux", "ジーエヌユーリナックス"},
+        {"a single slash joins a pair", "GNU/Linux", "グヌーリナックス"},
     };
     expect_spoken(cases, std::size(cases));
 }

@@ -175,8 +175,17 @@ std::string word_reading(const std::string& word)
     if (word.size() == 1)
         return letters_spelled(word);
     std::string reading = user_word_reading(word);
-    if (reading.empty())
-        reading = engine_reading_in_any_case(word);
+    if (!reading.empty())
+        return reading;
+    // A name in capitals that edict lists as such is said as it lists it (GNU
+    // グヌー), even where the engine lists it only spelled.
+    if (all_upper(word) && word.size() < shortest_loud_word) {
+        loanword_reading(word);  // waits for the loanwords, the first time
+        reading = lexicon_reading_as_written(word);
+        if (!reading.empty())
+            return reading;
+    }
+    reading = engine_reading_in_any_case(word);
     if (!reading.empty())
         return reading;
     if (is_initialism(word))

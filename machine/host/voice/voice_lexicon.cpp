@@ -76,6 +76,13 @@ bool lexicon_wait_ready(int ms)
     return ready_signal.wait_for(hold, std::chrono::milliseconds(ms), [] { return lexicon_ready(); });
 }
 
+std::string lexicon_reading_as_written(const std::string& word)
+{
+    if (!lexicon_ready() || !is_letters(word))
+        return "";
+    return table_reading(the_table(), word);
+}
+
 std::string lexicon_reading(const std::string& word)
 {
     if (!lexicon_ready() || !is_letters(word))

@@ -20,6 +20,10 @@ void lexicon_start();
 // the first time only), every word gets "". Safe to call from any thread.
 std::string lexicon_reading(const std::string& word);
 
+// The reading of the word exactly as written, where a dictionary lists that
+// form of it (GNU グヌー, which edict lists in capitals, against gnu ヌー).
+std::string lexicon_reading_as_written(const std::string& word);
+
 // Whether the dictionaries have been read, for those that would rather wait.
 bool lexicon_ready();
 // Waits up to ms for them to be read; whether they are. The first start builds
