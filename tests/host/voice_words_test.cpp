@@ -102,11 +102,11 @@ TEST_F(voice_words, names_are_said_in_their_parts)
 TEST_F(voice_words, addresses_are_said_by_their_words_with_short_joins)
 {
     const reading_case cases[] = {
-        {"a URL without its scheme and www.", "http://www.linux.org/audio/", "リナックスドットオーアールジースラッシュオーディオ"},
-        {"a URL written without a scheme", "www.linux.org", "リナックスドットオーアールジー"},
+        {"a URL without its scheme and www.", "http://www.linux.org/audio/", "リナックスドットオーグスラッシュオーディオ"},
+        {"a URL written without a scheme", "www.linux.org", "リナックスドットオーグ"},
         {"a path says its slashes", "/usr/linux", "スラッシュユーエスアールスラッシュリナックス"},
         {"a home path", "~/linux", "チルダスラッシュリナックス"},
-        {"an e-mail address", "cpu@linux.org", "シーピーユーアットリナックスドットオーアールジー"},
+        {"an e-mail address", "cpu@linux.org", "シーピーユーアットリナックスドットオーグ"},
         {"a long option", "--linux-audio", "ハイフンハイフンリナックスオーディオ"},
         {"a short option", "-x", "ハイフンエックス"},
         {"a file name", "linux.txt", "リナックスドットティーエックスティー"},

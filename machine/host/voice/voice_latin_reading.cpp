@@ -109,6 +109,8 @@ std::string known_reading(const std::string& word)
     std::string reading = user_word_reading(word);
     if (reading.empty())
         reading = engine_reading_in_any_case(word);
+    if (reading == letters_spelled(word))
+        reading.clear();  // spelled is not known as a word
     if (reading.empty() && word.size() > 1 && (!all_upper(word) || word.size() >= shortest_loud_word))
         reading = loanword_reading(word);
     return reading;
@@ -185,8 +187,10 @@ std::string word_reading(const std::string& word)
         if (!reading.empty())
             return reading;
     }
+    // Where the engine lists the word only spelled (gnu, apt as GNU, APT), a
+    // dictionary that knows it as a word is heard first.
     reading = engine_reading_in_any_case(word);
-    if (!reading.empty())
+    if (!reading.empty() && reading != letters_spelled(word))
         return reading;
     if (is_initialism(word))
         return letters_spelled(word);
