@@ -231,6 +231,15 @@ std::string letters_spelled(const std::string& letters)
     return spelled;
 }
 
+std::string digits_one_by_one(const std::string& digits)
+{
+    std::string said;
+    for (char d : digits)
+        if (is_digit(d))
+            said += digit_names[d - '0'];
+    return said;
+}
+
 std::string latin_name_reading(const std::string& name)
 {
     bool digits_only = true;
@@ -256,8 +265,7 @@ std::string latin_name_reading(const std::string& name)
         if (letters)
             reading += word_reading(run);
         else
-            for (char d : run)
-                reading += digit_names[d - '0'];
+            reading += digits_one_by_one(run);
         at = end;
     }
     return reading;

@@ -15,5 +15,8 @@ std::string latin_name_reading(const std::string& name);
 // capitals and short (CPU, APT), or without a vowel (dpkg, gz).
 bool is_initialism(const std::string& word);
 
+// Each digit by its name (404 ヨンゼロヨン), as digits in a name are said.
+std::string digits_one_by_one(const std::string& digits);
+
 // Each letter by its name (CPU シーピーユー).
 std::string letters_spelled(const std::string& letters);

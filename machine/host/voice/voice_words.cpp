@@ -14,6 +14,9 @@
 
 namespace {
 
+// Digits in an address past this many are no number a reader would say.
+constexpr size_t longest_number_in_address = 4;
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -203,7 +206,12 @@ std::string address_reading(const std::string& address)
             size_t end = at;
             while (end < address.size() && is_alnum(address[end]))
                 ++end;
-            said += latin_name_reading(address.substr(at, end - at));
+            std::string part = address.substr(at, end - at);
+            // A long number in an address is an id or a date stamp, read out
+            // digit by digit, not as trillions.
+            bool long_number = part.size() > longest_number_in_address
+                && part.find_first_not_of("0123456789") == std::string::npos;
+            said += long_number ? digits_one_by_one(part) : latin_name_reading(part);
             at = end;
             continue;
         }
