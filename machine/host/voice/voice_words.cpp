@@ -3,6 +3,7 @@
 // as it stands, but for the few signs the engine says wrongly or not at all.
 #include "machine/host/voice/voice_words.h"
 
+#include <algorithm>
 #include <regex>
 #include <vector>
 
@@ -267,7 +268,9 @@ std::string run_reading(const std::string& whole)
     std::string core = run.substr(from, to - from);
     if (core.empty())
         return run;
-    if (is_layout(core))
+    // A sign standing alone that only marks (a bullet, a footnote star, a
+    // prompt) says nothing.
+    if (is_layout(core) || core == "*" || core == "#" || core == "$" || core == ">")
         return before + after;
     std::string said = number_reading(core);
     if (!said.empty())
@@ -311,7 +314,10 @@ std::string spoken_text(const std::string& utf8)
             // with some fifty blanks: it is given the comma.
             while (at < text.size() && text[at] == ' ')
                 ++at;
-            out += "、";
+            // Around a run that says nothing, one pause is enough.
+            static const std::string pause = "、";
+            if (!out.empty() && out.compare(out.size() - std::min(out.size(), pause.size()), pause.size(), pause) != 0)
+                out += pause;
             continue;
         }
         if (!in_run(text[at])) {
