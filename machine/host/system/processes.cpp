@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
 
 
@@ -25,13 +26,24 @@ constexpr int64_t child_look_ns = 5'000'000;
 std::atomic<pid_t> children[most_children];
 static_assert(std::atomic<pid_t>::is_always_lock_free, "end_children runs in signal handlers");
 
-void remember(pid_t child)
+// A child is started on one thread while the end may begin on another: the
+// end waits for a start under way to be remembered, and a start that finds
+// the end begun ends its child itself, so that none slips between the two.
+std::atomic<int> starts_under_way{0};
+std::atomic<bool> ending{false};
+static_assert(std::atomic<int>::is_always_lock_free, "end_children runs in signal handlers");
+// How long the end waits for a start under way: far more than a spawn takes.
+constexpr int start_wait_steps = 100;
+constexpr long start_wait_step_ns = 1'000'000;
+
+bool remember(pid_t child)
 {
     for (auto& slot : children) {
         pid_t free = 0;
         if (slot.compare_exchange_strong(free, child))
-            return;
+            return true;
     }
+    return false;
 }
 
 }  // namespace
@@ -61,11 +73,20 @@ pid_t start_child(const char* path, char* const arguments[], const posix_spawn_f
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t child = -1;
-    int failed = posix_spawn(&child, path, actions, &attributes, arguments, environ);
+    starts_under_way.fetch_add(1);
+    int failed = ending.load() ? -1 : posix_spawn(&child, path, actions, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
+    bool remembered = failed == 0 && remember(child);
+    starts_under_way.fetch_sub(1);
     if (failed != 0)
         return -1;
-    remember(child);
+    if (!remembered || ending.load()) {
+        // A child the end cannot find is not let run.
+        kill(-child, SIGKILL);
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return -1;
+    }
     return child;
 }
 
@@ -106,6 +127,11 @@ void end_child(pid_t child)
 
 void end_children()
 {
+    ending.store(true);
+    for (int i = 0; i < start_wait_steps && starts_under_way.load() > 0; ++i) {
+        timespec step{0, start_wait_step_ns};
+        nanosleep(&step, nullptr);
+    }
     for (auto& slot : children) {
         pid_t child = slot.load();
         if (child != 0)
