@@ -8,13 +8,15 @@ import ctypes
 import errno
 import fcntl
 import os
-import pty
 import select
 import signal
 import struct
 import sys
 import termios
 import time
+
+import pty_run
+from pty_run import ended_within, kill_quietly, read_for, read_until
 
 velkorn, work = sys.argv[1], sys.argv[2]
 failures = []
@@ -35,48 +37,7 @@ def long_text(lines=20000):
 
 
 def start(arguments, environment=None):
-    pid, master = pty.fork()
-    if pid == 0:
-        os.environ["LANG"] = "C.UTF-8"
-        os.environ.update(environment or {})
-        os.execv(velkorn, [velkorn] + arguments)
-    return pid, master
-
-
-def read_for(master, seconds):
-    got = b""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        ready, _, _ = select.select([master], [], [], max(0.0, end - time.monotonic()))
-        if not ready:
-            break
-        try:
-            chunk = os.read(master, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        got += chunk
-    return got
-
-
-def read_until(master, text, seconds=10):
-    got = b""
-    end = time.monotonic() + seconds
-    while text not in got and time.monotonic() < end:
-        got += read_for(master, 0.05)
-    return got
-
-
-def ended_within(pid, seconds):
-    """The wait status when the process ended within seconds, else None."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        done, status = os.waitpid(pid, os.WNOHANG)
-        if done == pid:
-            return status
-        time.sleep(0.005)
-    return None
+    return pty_run.start(velkorn, arguments, environment)
 
 
 def reap(pid, seconds=60):
@@ -100,14 +61,6 @@ def cpu_seconds(pid):
 
 def canonical(master):
     return termios.tcgetattr(master)[3] & termios.ICANON != 0
-
-
-def kill_quietly(pid):
-    try:
-        os.kill(pid, signal.SIGKILL)
-        os.waitpid(pid, 0)
-    except OSError:
-        pass
 
 
 def unread_bytes(fd):
