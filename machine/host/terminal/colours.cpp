@@ -33,11 +33,15 @@ struct prompt_colours {
 constexpr prompt_colours unknown_palette{";31", ";36", ";33"};
 constexpr prompt_colours unknown_256{";31", ";38;5;30", ";38;5;136"};
 constexpr prompt_colours unknown_direct{";31", ";38;2;0;135;135", ";38;2;175;135;0"};
-// Dark: the bright forms, 5.3:1, 16.7:1 and 19.6:1 on black. With 8 colours
-// they are the bold ones, which a terminal of 8 colours draws bright (the
-// Linux console, xterm).
+// Dark: the bright forms, 19.6:1 (yellow) and 16.7:1 (cyan) on black. The
+// palette's bright red is 5.3:1 on black, but under 4.5:1 on the dark greys of
+// many themes: with 256 colours it is a light red, 7.1:1 on black and 5.0:1 on
+// #282828. With 8 colours they are the bold forms, which a terminal of 8
+// colours draws bright (the Linux console, xterm).
 constexpr prompt_colours dark_8{";1;31", ";1;36", ";1;33"};
-constexpr prompt_colours dark_bright{";91", ";96", ";93"};
+constexpr prompt_colours dark_16{";91", ";96", ";93"};
+constexpr prompt_colours dark_256{";38;5;203", ";96", ";93"};
+constexpr prompt_colours dark_direct{";38;2;255;95;95", ";96", ";93"};
 // Light: a dark red, teal and gold, 7.4:1, 7.5:1 and 5.7:1 on white. A palette
 // has no dark yellow or cyan to count on (xterm's are 1.7:1 and 2.0:1), so
 // with the palette alone they are the terminal's own foreground, in bold.
@@ -50,7 +54,10 @@ const prompt_colours& prompt_colours_for(colour_depth depth, background_shade sh
     bool palette_only = depth == colour_depth::palette_8 || depth == colour_depth::palette_16;
     switch (shade) {
     case background_shade::dark:
-        return depth == colour_depth::palette_8 ? dark_8 : dark_bright;
+        return depth == colour_depth::palette_8    ? dark_8
+               : depth == colour_depth::palette_16 ? dark_16
+               : depth == colour_depth::direct     ? dark_direct
+                                                   : dark_256;
     case background_shade::light:
         return palette_only ? light_palette : depth == colour_depth::direct ? light_direct : light_256;
     case background_shade::unknown:

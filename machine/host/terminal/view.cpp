@@ -20,7 +20,6 @@
 // model. Every glyph is placed at its model column, whatever width the terminal
 // gives it, so the columns never drift.
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <cwchar>

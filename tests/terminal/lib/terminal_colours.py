@@ -119,7 +119,7 @@ for environment, want in [
         environment, "asked for where no colour is drawn" if asked else "not asked for"))
 
 # ----- What the terminal shows behind them --------------------------------------
-bright = ("0;93", "0;96", "0;91")
+bright = ("0;93", "0;96", "0;38;5;203")
 bold = ("0;1;33", "0;1;36", "0;1;31")
 dark_forms = ("0;38;5;94", "0;38;5;23", "0;38;5;124")
 own_bold = ("0;1", "0;1", "0;31")
@@ -131,7 +131,8 @@ for environment, answer, want in [
     ({"TERM": "xterm-256color"}, b"\x1b]11;rgb:fdf6/f6f6/e3e3\x1b\\", dark_forms),  # a cream
     ({"TERM": "xterm-256color"}, b"\x1b]11;rgb:zz/00/00\x1b\\", indexed),  # unreadable
     ({"TERM": "xterm"}, black, bold),
-    ({"TERM": "xterm-16color"}, black, bright),
+    ({"TERM": "xterm-16color"}, black, ("0;93", "0;96", "0;91")),
+    ({"TERM": "xterm-direct"}, black, ("0;93", "0;96", "0;38;2;255;95;95")),
     ({"TERM": "xterm"}, white, own_bold),
     ({"TERM": "xterm-direct"}, white, ("0;38;2;135;95;0", "0;38;2;0;95;95", "0;38;2;175;0;0")),
     # With no answer, COLORFGBG where set; the answer goes before it.
