@@ -16,16 +16,9 @@ import termios
 import time
 
 import pty_run
-from pty_run import ended_within, kill_quietly, read_for, read_until
+from pty_run import check, ended_within, failures, kill_quietly, read_for, read_until
 
 velkorn, work = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL: " + what, file=sys.stderr)
 
 
 def long_text(lines=20000):

@@ -1,10 +1,19 @@
-"""The built program on a pseudo-terminal of the test's own: starting it, and
-reading what it draws."""
+"""The built program on a pseudo-terminal of the test's own: starting it,
+reading what it draws, and the record of the checks that failed."""
 import os
 import pty
 import select
 import signal
+import sys
 import time
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL: " + what, file=sys.stderr)
 
 
 def start(velkorn, arguments, environment=None):

@@ -8,16 +8,9 @@ import subprocess
 import sys
 import time
 
-from pty_run import ended_within, kill_quietly, read_for, read_until, start
+from pty_run import check, ended_within, failures, kill_quietly, read_for, read_until, start
 
 velkorn, work = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL: " + what, file=sys.stderr)
 
 
 # The file's text in the PC-98's yellow, cyan and red: the colours of the
