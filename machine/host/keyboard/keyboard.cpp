@@ -32,7 +32,7 @@ constexpr int escape_wait_ms = 25;
 // While an answer is still to come, a lone ESC may be its first byte, with the
 // rest a moment behind (a slow link can cut an answer in two): the rest is
 // waited for longer. An Escape typed then ends its prompt that much later.
-constexpr int split_answer_wait_ms = 200;
+constexpr int split_answer_wait_ms = 150;
 // How long the terminal may take to answer. A terminal answers within
 // milliseconds, one across a slow link within a second; waiting that long
 // costs only on a terminal that never answers.
