@@ -9,6 +9,7 @@ packages=(
     libgtest-dev          # unit tests
     libasound2-dev        # the beeper's sound through ALSA
     libuchardet-dev       # telling the encoding of a text file (UTF-8, EUC-JP, ISO-2022-JP)
+    libncurses-dev        # the terminal's terminfo entry through libtinfo: which colours it draws
     tmux                  # real-terminal tests
     locales               # localedef and the ja_JP source for the Shift-JIS locale test
     faketime              # moving the clock on in real-terminal tests

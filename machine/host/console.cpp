@@ -3,6 +3,7 @@
 // exactly the bytes the program writes, in text mode.
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdarg>
 #include <string>
 #include <sys/stat.h>
@@ -131,6 +132,12 @@ void channels_start()
     make_writes_waitable(STDOUT_FILENO);
     make_writes_waitable(STDERR_FILENO);
     terminal_mode_start();
+    colour_depth colours = terminal_fd >= 0 ? terminal_colour_depth() : colour_depth::none;
+    // The background is asked for only where the colours drawn depend on it;
+    // the answer comes before the cursor's.
+    bool ask_background = colours != colour_depth::none && keyboard_on_same_terminal();
+    if (ask_background)
+        keyboard_ask_background(terminal_fd);
     int row = -1;
     int column = 0;
     int ambiguous_columns = 1;
@@ -144,6 +151,14 @@ void channels_start()
             ambiguous_columns = probe_column - column;
         view_erase_width_probe(row, column);
     }
+    // The terminal's own answer, else what the environment says.
+    background_shade background = shade_from_colorfgbg(std::getenv("COLORFGBG"));
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    if (ask_background && keyboard_background(red, green, blue))
+        background = shade_of(red, green, blue);
+    view_set_colours(colours, background);
     view_start(row, column, ambiguous_columns);
 }
 

@@ -1,17 +1,20 @@
 // The keyboard, from standard input. A terminal's keys are decoded: a lone
 // Escape is 1Bh once nothing follows it for a moment, and a key the terminal sends
 // as a sequence gives the PC-98 code of that key, or one code that no prompt
-// treats as Escape, Ctrl-Z or space. A pipe or a file gives its bytes one key
-// each. The end of input, an error or a hangup ends the run at once, through
-// the program's own end.
+// treats as Escape, Ctrl-Z or space. The terminal's answers to the program's
+// queries come on the same line, among the keys: an answer is taken out of them
+// while its query waits for one, and is a key like any other when none does. A
+// pipe or a file gives its bytes one key each. The end of input, an error or a
+// hangup ends the run at once, through the program's own end.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+#include <iterator>
 #include <poll.h>
 #include <unistd.h>
 
 #include "machine/host/keyboard/keyboard.h"
+#include "machine/host/keyboard/terminal_input.h"
 #include "machine/host/system/program_end.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/system/wait.h"
@@ -22,33 +25,79 @@
 namespace {
 
 constexpr int escape = 0x1B;
+constexpr int64_t ns_per_ms = 1'000'000;
 // How long a lone Escape waits for the rest of a sequence; terminals send a
 // key's sequence in one piece, far faster than anyone types.
 constexpr int escape_wait_ms = 25;
-// What a sequence key with no PC-98 code of its own gives: none of Escape,
-// Ctrl-Z and space, so that no arrow or function key ends a prompt by surprise.
-constexpr int other_key = 0x00;
-// How long the terminal may take to say where its cursor stands. A terminal
-// answers within milliseconds, one across a slow link within a second; waiting
-// that long costs only on a terminal that never answers, and an answer that
-// comes later still is taken out of the keys when it comes.
-constexpr int cursor_answer_wait_ms = 1000;
+// While an answer is still to come, a lone ESC may be its first byte, with the
+// rest a moment behind (a slow link can cut an answer in two): the rest is
+// waited for longer. An Escape typed then ends its prompt that much later.
+constexpr int split_answer_wait_ms = 150;
+// How long the terminal may take to answer. A terminal answers within
+// milliseconds, one across a slow link within a second; waiting that long
+// costs only on a terminal that never answers.
+constexpr int answer_wait_ms = 1000;
+// How long after its query an answer that came too late is still taken out of
+// the keys when it comes. Past that the terminal is taken never to answer, and
+// a key that looks like an answer (Shift-F3 is ESC [ 1 ; 2 R) is a key.
+constexpr int late_answer_ms = 5000;
 
 // A read takes at most this much; the buffer holds twice as much, so that the
-// keys typed before the cursor's answer always fit in front of what was read
-// after it.
+// keys typed before an answer always fit in front of what was read after it.
 constexpr size_t read_chunk = 256;
 byte input[2 * read_chunk];  // bytes read from standard input, not yet taken
 size_t input_start = 0;
 size_t input_end = 0;
 int decoded_key = -1;  // a key decoded by key_waiting and not yet read
-int late_cursor_answers = 0;  // cursor queries that went unanswered in time
 bool escape_after_queue = false;  // an Escape came when the queue had no room for it
 bool input_at_end = false;  // a look ahead found the end of input (the key read ends the run)
 
-long long monotonic_ms()
+// A query of the program's to the terminal.
+struct query {
+    int unanswered = 0;        // sent and not answered yet
+    int64_t taken_until = 0;   // till when a late answer is taken out of the keys
+    bool answered = false;     // an answer came since the query was last sent
+    int values[3] = {0, 0, 0}; // what it said
+};
+query cursor_query;
+query background_query;
+
+bool waiting_for(const query& q)
 {
-    return monotonic_ns() / 1'000'000;
+    return q.unanswered > 0 && monotonic_ns() < q.taken_until;
+}
+
+bool answer_expected()
+{
+    return waiting_for(cursor_query) || waiting_for(background_query);
+}
+
+void send_query(int fd, query& q, const char* text)
+{
+    write_all(fd, text, std::strlen(text));
+    ++q.unanswered;
+    q.answered = false;
+    q.taken_until = monotonic_ns() + late_answer_ms * ns_per_ms;
+}
+
+// Takes an item out of the keys when it is the answer of a query waiting for one.
+bool take_answer(const input_item& item)
+{
+    query* q = item.kind == input_kind::cursor_answer       ? &cursor_query
+               : item.kind == input_kind::background_answer ? &background_query
+                                                            : nullptr;
+    if (q == nullptr || !waiting_for(*q))
+        return false;
+    --q->unanswered;
+    q->answered = true;
+    std::copy(std::begin(item.values), std::end(item.values), q->values);
+    return true;
+}
+
+input_item parse_at(size_t offset, bool at_end)
+{
+    return parse_input(input + input_start + offset, input_end - input_start - offset, waiting_for(background_query),
+                       at_end);
 }
 
 // No key can come any more: the run ends as the program itself ends it.
@@ -57,12 +106,18 @@ long long monotonic_ms()
     end_as_program();
 }
 
-// Makes at least one byte available, waiting at most timeout_ms (-1: for ever).
-bool fill(int timeout_ms)
+// Reads what comes next behind the bytes queued, waiting until deadline
+// (no_deadline: for ever); false when nothing came by then, or the queue has
+// no room.
+bool read_more(int64_t deadline)
 {
-    if (input_start < input_end)
-        return true;
-    int64_t deadline = timeout_ms < 0 ? no_deadline : monotonic_ns() + int64_t{timeout_ms} * 1'000'000;
+    if (input_start > 0 && (input_start == input_end || input_end == sizeof input)) {
+        std::memmove(input, input + input_start, input_end - input_start);
+        input_end -= input_start;
+        input_start = 0;
+    }
+    if (input_end == sizeof input)
+        return false;
     for (;;) {
         // In the background the terminal's keys are the shell's (and a read
         // fails): the program waits to be brought back to the foreground.
@@ -77,10 +132,9 @@ bool fill(int timeout_ms)
             view_after_continue();
             continue;
         }
-        ssize_t n = read(STDIN_FILENO, input, read_chunk);
+        ssize_t n = read(STDIN_FILENO, input + input_end, std::min(read_chunk, sizeof input - input_end));
         if (n > 0) {
-            input_start = 0;
-            input_end = static_cast<size_t>(n);
+            input_end += static_cast<size_t>(n);
             return true;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
@@ -89,104 +143,80 @@ bool fill(int timeout_ms)
     }
 }
 
-int take()
+// Makes at least one byte available, waiting at most timeout_ms (-1: for ever).
+bool fill(int timeout_ms)
 {
-    if (input_start == input_end && escape_after_queue) {
-        escape_after_queue = false;
-        return escape;
-    }
-    fill(-1);
-    return input[input_start++];
+    if (input_start < input_end)
+        return true;
+    return read_more(timeout_ms < 0 ? no_deadline : monotonic_ns() + timeout_ms * ns_per_ms);
 }
 
-// The next byte if one comes within the escape wait, else -1.
-int take_soon()
+// The item at offset in the queue, the rest of a sequence cut short waited for a moment.
+input_item item_at(size_t offset)
 {
-    if (!fill(escape_wait_ms))
-        return -1;
-    return input[input_start++];
-}
-
-int key_of_final(int final)
-{
-    switch (final) {
-    case 'A':
-        return 0x0B;  // up
-    case 'B':
-        return 0x0A;  // down
-    case 'C':
-        return 0x0C;  // right
-    case 'D':
-        return 0x08;  // left
-    case 'H':
-        return 0x1A;  // Home, the PC-98's HOME/CLR
-    default:
-        return other_key;
-    }
-}
-
-bool is_cursor_answer(const byte* parameters, int count)
-{
-    int separators = 0;
-    for (int i = 0; i < count; ++i) {
-        if (parameters[i] == ';')
-            ++separators;
-        else if (parameters[i] < '0' || parameters[i] > '9')
-            return false;
-    }
-    return separators == 1;
-}
-
-int decode_key();
-
-// After ESC [: parameters and intermediates up to the final byte.
-int decode_control_sequence()
-{
-    byte parameters[32];
-    int count = 0;
     for (;;) {
-        int b = take_soon();
-        if (b < 0)
-            return other_key;
-        if (b >= 0x40 && b <= 0x7E) {
-            if (b == 'R' && late_cursor_answers > 0 && is_cursor_answer(parameters, count)) {
-                --late_cursor_answers;
-                return decode_key();
-            }
-            if (b == '~') {
-                // Home is ESC [ 1 ~ or ESC [ 7 ~ on some terminals.
-                if (count == 1 && (parameters[0] == '1' || parameters[0] == '7'))
-                    return 0x1A;
-                return other_key;
-            }
-            return key_of_final(b);
-        }
-        if (b < 0x20 || b > 0x3F)
-            return other_key;  // not a key's sequence: the bytes so far make one other key
-        if (count < static_cast<int>(sizeof parameters))
-            parameters[count++] = static_cast<byte>(b);
+        input_item item = parse_at(offset, false);
+        if (item.kind != input_kind::incomplete)
+            return item;
+        int wait_ms = answer_expected() ? split_answer_wait_ms : escape_wait_ms;
+        if (!read_more(monotonic_ns() + wait_ms * ns_per_ms))
+            return parse_at(offset, true);
     }
 }
 
-int decode_key()
+void remove_from_queue(size_t offset, size_t length)
 {
-    bool from_overflow = input_start == input_end && escape_after_queue;
-    int b = take();
-    if (!keyboard_is_terminal() || b != escape || from_overflow)
-        return b;
-    if (!fill(escape_wait_ms))
-        return escape;
-    int next = input[input_start];
-    if (next == escape)
-        return escape;  // the second Escape is a key of its own
-    ++input_start;
-    if (next == '[')
-        return decode_control_sequence();
-    if (next == 'O') {
-        int final = take_soon();
-        return final < 0 ? other_key : key_of_final(final);
+    byte* at = input + input_start + offset;
+    std::memmove(at, at + length, static_cast<size_t>(input + input_end - (at + length)));
+    input_end -= length;
+}
+
+// The next key, answers taken out on the way; with wait false, -1 when no key
+// is there.
+int next_key(bool wait)
+{
+    for (;;) {
+        if (input_start == input_end) {
+            if (escape_after_queue) {
+                escape_after_queue = false;
+                return escape;
+            }
+            if (!fill(wait ? -1 : 0))
+                return -1;
+        }
+        if (!keyboard_is_terminal())
+            return input[input_start++];
+        input_item item = item_at(0);
+        input_start += item.length;
+        if (!take_answer(item))
+            return item.key;
     }
-    return other_key;  // Alt with a key
+}
+
+// Waits for q's answer until the answer deadline; the keys typed before it and
+// after it stay queued, in their order.
+bool await_answer(const query& q)
+{
+    int64_t deadline = monotonic_ns() + answer_wait_ms * ns_per_ms;
+    size_t offset = 0;  // the queue before it holds keys
+    while (!q.answered) {
+        if (input_start + offset == input_end) {
+            if (!read_more(deadline))
+                return false;
+            continue;
+        }
+        input_item item = parse_at(offset, false);
+        if (item.kind == input_kind::incomplete) {
+            if (!read_more(deadline))
+                return false;
+            continue;
+        }
+        if (take_answer(item))
+            remove_from_queue(offset, item.length);
+        else
+            offset += item.length;
+    }
+    return true;
 }
 
 // The start of a key's sequence that the read before ended in, when that read
@@ -194,44 +224,30 @@ int decode_key()
 byte carried[8];
 size_t carried_count = 0;
 
-// The length of the key that starts at bytes[0], or 0 when bytes end inside its
-// sequence. A terminal sends a key's sequence in one piece: an Escape at the
-// very end of all it has sent is a key of its own.
-size_t key_length(const byte* bytes, size_t count)
-{
-    if (!keyboard_is_terminal() || bytes[0] != escape)
-        return 1;
-    if (count == 1)
-        return 0;
-    if (bytes[1] == escape)
-        return 1;
-    if (bytes[1] == 'O')
-        return count >= 3 ? 3 : 0;
-    if (bytes[1] != '[')
-        return 2;  // Alt with a key
-    size_t i = 2;
-    while (i < count && bytes[i] >= 0x20 && bytes[i] <= 0x3F)
-        ++i;
-    return i < count ? i + 1 : 0;
-}
-
 // Puts what a read gave behind the keys already queued, key by key: a key that
 // does not fit is dropped whole (as the PC-98's full key buffer drops it), so
 // that no part of an arrow's sequence is left to read as Escape; an Escape that
-// does not fit is kept aside and comes after the queue. A sequence cut by the
-// end of a full read is carried to the next; at the end of all the terminal
-// sent, what it holds is as it came.
+// does not fit is kept aside and comes after the queue. An answer waited for is
+// taken out. A sequence cut by the end of a full read is carried to the next;
+// at the end of all the terminal sent, what it holds is as it came.
 void queue_keys(const byte* bytes, size_t count, bool more_to_read)
 {
     for (size_t i = 0; i < count;) {
-        size_t length = key_length(bytes + i, count - i);
-        if (length == 0) {
-            if (more_to_read && count - i <= sizeof carried) {
-                std::memcpy(carried, bytes + i, count - i);
-                carried_count = count - i;
-                return;
+        size_t length = 1;
+        if (keyboard_is_terminal()) {
+            input_item item = parse_input(bytes + i, count - i, waiting_for(background_query), false);
+            length = item.length;
+            if (item.kind == input_kind::incomplete) {
+                if (more_to_read && count - i <= sizeof carried) {
+                    std::memcpy(carried, bytes + i, count - i);
+                    carried_count = count - i;
+                    return;
+                }
+                length = count - i;
+            } else if (take_answer(item)) {
+                i += length;
+                continue;
             }
-            length = count - i;
         }
         if (input_end + length <= sizeof input) {
             std::memcpy(input + input_end, bytes + i, length);
@@ -243,6 +259,32 @@ void queue_keys(const byte* bytes, size_t count, bool more_to_read)
     }
 }
 
+// Whether an Escape is among the keys queued. A terminal sends a key's
+// sequence in one piece: an Escape that nothing follows is a key of its own,
+// unless an answer may still be coming, whose rest is then waited for.
+bool escape_queued()
+{
+    for (size_t offset = 0; input_start + offset < input_end;) {
+        if (!keyboard_is_terminal()) {
+            if (input[input_start + offset] == escape)
+                return true;
+            ++offset;
+            continue;
+        }
+        input_item item = parse_at(offset, !answer_expected());
+        if (item.kind == input_kind::incomplete)
+            item = input_at_end ? parse_at(offset, true) : item_at(offset);
+        if (take_answer(item)) {
+            remove_from_queue(offset, item.length);
+            continue;
+        }
+        if (item.key == escape && item.kind == input_kind::key)
+            return true;
+        offset += item.length;
+    }
+    return false;
+}
+
 }  // namespace
 
 int keyboard_read_key()
@@ -252,17 +294,14 @@ int keyboard_read_key()
         decoded_key = -1;
         return key;
     }
-    return decode_key();
+    return next_key(true);
 }
 
 bool keyboard_key_waiting()
 {
-    if (decoded_key >= 0)
-        return true;
-    if (input_start == input_end && !escape_after_queue && !fill(0))
-        return false;
-    decoded_key = decode_key();
-    return true;
+    if (decoded_key < 0)
+        decoded_key = next_key(false);
+    return decoded_key >= 0;
 }
 
 bool keyboard_escape_waiting()
@@ -308,17 +347,7 @@ bool keyboard_escape_waiting()
         carried_count = 0;
         queue_keys(carried, count, false);
     }
-    if (decoded_key == escape || escape_after_queue)
-        return true;
-    for (size_t i = input_start; i < input_end; ++i) {
-        if (input[i] != escape)
-            continue;
-        // A terminal sends a key's sequence in one piece: an Escape followed by
-        // [ or O is an arrow or a function key, by anything else Alt with a key.
-        if (!keyboard_is_terminal() || i + 1 == input_end || input[i + 1] == escape)
-            return true;
-    }
-    return false;
+    return decoded_key == escape || escape_after_queue || escape_queued();
 }
 
 int keyboard_wait_fd()
@@ -329,67 +358,29 @@ int keyboard_wait_fd()
 
 bool keyboard_ask_cursor(int fd, int& row, int& column)
 {
-    write_all(fd, "\x1B[6n", 4);
-    // The answer is ESC [ row ; column R. Keys typed before it stay queued.
-    byte kept[read_chunk];
-    size_t kept_count = 0;
-    int state = 0;  // 0 keys, 1 after ESC, 2 after ESC [, then digits
-    int numbers[2] = {0, 0};
-    int which = 0;
-    byte pending[24];
-    size_t pending_count = 0;
-    bool answered = false;
-    long long deadline = monotonic_ms() + cursor_answer_wait_ms;
-    while (!answered) {
-        long long left = deadline - monotonic_ms();
-        if (left <= 0 || !fill(static_cast<int>(left)))
-            break;
-        byte b = input[input_start++];
-        bool part = (state == 0 && b == escape) || (state == 1 && b == '[') ||
-                    (state == 2 && ((b >= '0' && b <= '9') || (b == ';' && which == 0) || (b == 'R' && which == 1)));
-        if (!part) {
-            for (size_t i = 0; i < pending_count && kept_count < sizeof kept; ++i)
-                kept[kept_count++] = pending[i];
-            pending_count = 0;
-            state = 0;
-            numbers[0] = numbers[1] = 0;
-            which = 0;
-            if (b == escape) {
-                pending[pending_count++] = b;
-                state = 1;
-            } else if (kept_count < sizeof kept) {
-                kept[kept_count++] = b;
-            }
-            continue;
-        }
-        if (pending_count < sizeof pending)
-            pending[pending_count++] = b;
-        if (state < 2) {
-            ++state;
-        } else if (b == ';') {
-            which = 1;
-        } else if (b == 'R') {
-            answered = true;
-        } else if (numbers[which] < 1000) {
-            numbers[which] = numbers[which] * 10 + (b - '0');
-        }
-    }
-    if (!answered)
-        for (size_t i = 0; i < pending_count && kept_count < sizeof kept; ++i)
-            kept[kept_count++] = pending[i];
-    // What was read past the answer is still in input; the kept keys go before it.
-    size_t rest = input_end - input_start;
-    if (kept_count + rest <= sizeof input) {
-        std::memmove(input + kept_count, input + input_start, rest);
-        std::memcpy(input, kept, kept_count);
-        input_start = 0;
-        input_end = kept_count + rest;
-    }
-    if (!answered)
-        ++late_cursor_answers;
-    if (!answered || numbers[0] < 1 || numbers[1] < 1)
+    send_query(fd, cursor_query, "\x1B[6n");
+    if (!await_answer(cursor_query))
         return false;
-    row = numbers[0] - 1;
-    column = numbers[1] - 1;
+    // A terminal answers in turn: with this answer, no earlier one is still to come.
+    cursor_query.unanswered = 0;
+    if (cursor_query.values[0] < 1 || cursor_query.values[1] < 1)
+        return false;
+    row = cursor_query.values[0] - 1;
+    column = cursor_query.values[1] - 1;
+    return true;
+}
+
+void keyboard_ask_background(int fd)
+{
+    send_query(fd, background_query, "\x1B]11;?\x1B\\");
+}
+
+bool keyboard_background(int& red, int& green, int& blue)
+{
+    if (!background_query.answered || background_query.values[0] < 0)
+        return false;
+    red = background_query.values[0];
+    green = background_query.values[1];
+    blue = background_query.values[2];
     return true;
 }

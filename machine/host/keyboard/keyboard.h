@@ -2,8 +2,16 @@
 #pragma once
 
 // Asks the terminal on fd (the keyboard's own terminal) where its cursor stands:
-// 0-based row and column. Keys typed before the answer stay queued as keys.
+// 0-based row and column. Keys typed before the answer stay queued as keys. A
+// terminal answers its queries in turn, so the answer to one asked before
+// comes first, and is taken on the way.
 bool keyboard_ask_cursor(int fd, int& row, int& column);
+// Asks the terminal on fd what colour its background is, without waiting: ask
+// where the cursor stands next, and the answer, if the terminal gives one, has
+// come by the time that answer has. keyboard_background then gives it, each
+// component 0-65535.
+void keyboard_ask_background(int fd);
+bool keyboard_background(int& red, int& green, int& blue);
 
 // Reads what the terminal has ready, without waiting, and says whether an
 // Escape is among the keys typed and not yet read: read aloud, it ends the run.

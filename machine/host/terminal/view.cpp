@@ -20,7 +20,6 @@
 // model. Every glyph is placed at its model column, whatever width the terminal
 // gives it, so the columns never drift.
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <cwchar>
@@ -53,7 +52,8 @@ struct view_state {
     int column = unknown;
     int lowest_row = unknown;  // the lowest terminal row written on since the screen was cleared
     int attribute = unknown;   // the model attribute the terminal's rendition now shows
-    bool colours = true;       // false with NO_COLOR set
+    colour_depth colours = colour_depth::indexed_256;  // what the terminal draws
+    background_shade background = background_shade::unknown;
     int ambiguous_columns = 1; // how wide the terminal draws a character of East Asian ambiguous width
     terminal_encoding encoding = terminal_encoding::utf8;
     char buffer[8192];
@@ -150,14 +150,6 @@ void move_to(int row, int column)
 
 // ----- Attributes ----------------------------------------------------------------
 
-// The attribute's G R B colour index as an SGR foreground. White is the
-// terminal's own normal colour, so it reads on a light background as on a dark
-// one. Yellow and cyan, in which the program draws its prompt and the line
-// number, are a darker gold and teal from the 256-colour set, which keep a
-// contrast of 3.3:1 or more on black and on white alike; the palette's own
-// yellow and cyan are pale on a light background. The others are the palette's.
-constexpr const char* colour_codes[8] = {";30", ";34", ";31", ";35", ";32", ";38;5;30", ";38;5;136", ""};
-
 void set_attribute(byte attribute)
 {
     if (view.attribute == attribute)
@@ -171,8 +163,7 @@ void set_attribute(byte attribute)
         put(";7");
     if ((attribute & attr_underline) != 0)
         put(";4");
-    if (view.colours)
-        put(colour_codes[attribute >> 5]);
+    put(colour_parameters(view.colours, view.background, attribute >> 5));
     put("m");
     view.attribute = attribute;
 }
@@ -580,8 +571,6 @@ void view_start(int row, int column, int ambiguous_columns)
         view.encoding = terminal_encoding::shift_jis;
     else
         view.encoding = terminal_encoding::other;
-    const char* no_colour = std::getenv("NO_COLOR");
-    view.colours = no_colour == nullptr || no_colour[0] == '\0';
     if (terminal_fd < 0) {
         console_reset(attr_normal, 0, 0);
         return;
@@ -611,6 +600,12 @@ void view_start(int row, int column, int ambiguous_columns)
     view.column = column;
     view.lowest_row = row;
     view.attribute = unknown;
+}
+
+void view_set_colours(colour_depth depth, background_shade background)
+{
+    view.colours = depth;
+    view.background = background;
 }
 
 void view_use_fd(int fd)

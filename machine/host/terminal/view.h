@@ -2,12 +2,17 @@
 // written as VT/xterm sequences in the terminal's own encoding.
 #pragma once
 
+#include "machine/host/terminal/colours.h"
+
 // Starts the mirror on terminal_fd: the terminal's size and encoding, and the
 // console model placed where the terminal's cursor stands (0-based row and
 // column; a row of -1 when the terminal did not say). ambiguous_columns: how
 // wide the terminal draws a character of East Asian ambiguous width (1 or 2).
 // With no terminal the model is only reset.
 void view_start(int row, int column, int ambiguous_columns);
+// The colours drawn from now on (before view_start: what the terminal draws
+// and the shade of its background).
+void view_set_colours(colour_depth depth, background_shade background);
 // Measuring that width: a character of ambiguous width written, concealed, at
 // the cursor in column (false when too near the right edge to tell); once the
 // cursor has been asked again, the probe erased from row/column.

@@ -1,12 +1,13 @@
 """The built program on a pseudo-terminal that the test controls: a terminal
 that stops reading, one that goes away, a stop and continue from outside, a lone
-Escape, pipes that came non-blocking, channels that cannot be opened again, and
-a sound device whose open never ends. Run by held_up_channels.sh."""
+Escape, keys that look like the answer of a terminal that never answers, an
+answer that comes late and cut in two, pipes that came non-blocking, channels
+that cannot be opened again, and a sound device whose open never ends. Run by
+held_up_channels.sh."""
 import ctypes
 import errno
 import fcntl
 import os
-import pty
 import select
 import signal
 import struct
@@ -14,14 +15,10 @@ import sys
 import termios
 import time
 
+import pty_run
+from pty_run import check, ended_within, failures, kill_quietly, read_for, read_until
+
 velkorn, work = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL: " + what, file=sys.stderr)
 
 
 def long_text(lines=20000):
@@ -33,48 +30,7 @@ def long_text(lines=20000):
 
 
 def start(arguments, environment=None):
-    pid, master = pty.fork()
-    if pid == 0:
-        os.environ["LANG"] = "C.UTF-8"
-        os.environ.update(environment or {})
-        os.execv(velkorn, [velkorn] + arguments)
-    return pid, master
-
-
-def read_for(master, seconds):
-    got = b""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        ready, _, _ = select.select([master], [], [], max(0.0, end - time.monotonic()))
-        if not ready:
-            break
-        try:
-            chunk = os.read(master, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        got += chunk
-    return got
-
-
-def read_until(master, text, seconds=10):
-    got = b""
-    end = time.monotonic() + seconds
-    while text not in got and time.monotonic() < end:
-        got += read_for(master, 0.05)
-    return got
-
-
-def ended_within(pid, seconds):
-    """The wait status when the process ended within seconds, else None."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        done, status = os.waitpid(pid, os.WNOHANG)
-        if done == pid:
-            return status
-        time.sleep(0.005)
-    return None
+    return pty_run.start(velkorn, arguments, environment)
 
 
 def reap(pid, seconds=60):
@@ -98,14 +54,6 @@ def cpu_seconds(pid):
 
 def canonical(master):
     return termios.tcgetattr(master)[3] & termios.ICANON != 0
-
-
-def kill_quietly(pid):
-    try:
-        os.kill(pid, signal.SIGKILL)
-        os.waitpid(pid, 0)
-    except OSError:
-        pass
 
 
 def unread_bytes(fd):
@@ -324,6 +272,96 @@ check(took < 0.4, "Escape at the start prompt: %.3f s before the run ended (a lo
       "only a moment for the rest of a sequence)" % took)
 if status is None:
     kill_quietly(pid)
+os.close(master)
+
+# ----- A terminal that never answers where its cursor stands ------------------------
+# This pseudo-terminal answers no query. Shift-F3 is ESC [ 1 ; 2 R, which looks
+# like an answer: pressed during the alarm melody, long after the query, it is a
+# key, which the melody passes over, and the melody goes on until the space.
+def wav_samples(path):
+    """The 16-bit samples of a WAV that is still being written (its header is
+    finished only when the device closes, so the data runs to the file's end)."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return []
+    at = data.find(b"data")
+    if at < 0:
+        return []
+    body = data[at + 8:]
+    body = body[:len(body) // 2 * 2]
+    return memoryview(body).cast("h")
+
+
+def wait_for_sound_ms(path, ms, seconds=20):
+    """Until the device has been given ms of sound (48 kHz mono); false if it never was."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if len(wav_samples(path)) >= ms * 48:
+            return True
+        time.sleep(0.01)
+    return False
+
+
+def tone_between(path, first_ms, last_ms):
+    samples = wav_samples(path)[first_ms * 48:last_ms * 48]
+    return any(abs(s) > 200 for s in samples)
+
+
+faketime_library = next((line.strip() for line in os.popen("dpkg -L libfaketime 2>/dev/null")
+                         if line.strip().endswith("/libfaketime.so.1")), None)
+check(faketime_library is not None, "libfaketime is not installed (scripts/setup.sh installs faketime)")
+if faketime_library is not None:
+    sound = os.path.join(work, "sound.wav")
+    asound = os.path.join(work, "asound.conf")
+    with open(asound, "w") as f:
+        f.write('pcm.!default { type file; slave.pcm { type null }; file "%s"; format "wav" }\n' % sound)
+    clock = os.path.join(work, "clock")
+    with open(clock, "w") as f:
+        f.write("+0\n")
+    fifo = os.path.join(work, "text.fifo")
+    if os.path.exists(fifo):
+        os.unlink(fifo)
+    os.mkfifo(fifo)
+    feed = os.open(fifo, os.O_RDWR)
+    pid, master = start(["1T", fifo], {"ALSA_CONFIG_PATH": asound, "LD_PRELOAD": faketime_library,
+                                       "FAKETIME_TIMESTAMP_FILE": clock, "FAKETIME_NO_CACHE": "1"})
+    os.write(feed, b"one\ntw")
+    read_until(master, "スタート".encode())
+    os.write(master, b"\r")
+    read_until(master, b"tw")
+    with open(clock + ".new", "w") as f:
+        f.write("+61\n")
+    os.rename(clock + ".new", clock)
+    os.write(feed, b"o\n")
+    read_until(master, "音が止まります".encode())
+    # The rising phrase sounds from 0 to 1250 ms, a rest to 1500, the falling
+    # phrase from there. The key comes in the rising phrase's last tone.
+    check(wait_for_sound_ms(sound, 900), "the alarm melody never sounded")
+    os.write(master, b"\x1b[1;2R")
+    check(wait_for_sound_ms(sound, 2400), "the sound stopped after Shift-F3 during the melody")
+    check(tone_between(sound, 1600, 2400), "Shift-F3 during the melody: the melody stopped, "
+          "the key taken for the terminal's answer and the next key waited for")
+    os.write(master, b" ")
+    shown = read_until(master, b"(END = ESC)")
+    check(b"(END = ESC)" in shown, "the space after Shift-F3 did not end the melody")
+    os.write(master, b"\x1b")
+    reap(pid)
+    os.close(master)
+    os.close(feed)
+
+# An answer that comes after the program stopped waiting for it, cut in two as
+# a slow link may cut it: its ESC is not the Escape key, and none of it is a key.
+pid, master = start(["15", text])
+read_until(master, "スタート".encode())  # shown once the wait for the answer is over
+os.write(master, b"\x1b")
+time.sleep(0.06)  # the rest of the answer a moment behind, whenever the program reads it
+os.write(master, b"[5;1R\r")
+shown = read_until(master, b"line 0 of")
+check(b"line 0 of" in shown and ended_within(pid, 0) is None,
+      "an answer that came late in two pieces ended the run at the start prompt (its ESC taken for Escape)")
+kill_quietly(pid)
 os.close(master)
 
 # ----- Channels that came non-blocking lose nothing ----------------------------------

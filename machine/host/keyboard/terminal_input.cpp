@@ -1,0 +1,196 @@
+#include "machine/host/keyboard/terminal_input.h"
+
+namespace {
+
+constexpr byte escape = 0x1B;
+constexpr byte bell = 0x07;
+constexpr int escape_key = 0x1B;
+// Longer than any background answer (ESC ] 11 ; rgb:RRRR/GGGG/BBBB ESC \ is 28
+// bytes): past it, ESC ] was Alt with ] and the rest are keys.
+constexpr size_t longest_answer = 64;
+
+input_item key(size_t length, int code)
+{
+    return {input_kind::key, length, code, {0, 0, 0}};
+}
+
+input_item incomplete()
+{
+    return {input_kind::incomplete, 0, other_key, {0, 0, 0}};
+}
+
+int key_of_final(int final)
+{
+    switch (final) {
+    case 'A':
+        return 0x0B;  // up
+    case 'B':
+        return 0x0A;  // down
+    case 'C':
+        return 0x0C;  // right
+    case 'D':
+        return 0x08;  // left
+    case 'H':
+        return 0x1A;  // Home, the PC-98's HOME/CLR
+    default:
+        return other_key;
+    }
+}
+
+// Digits ; digits: the two numbers, or false.
+bool read_two_numbers(const byte* parameters, size_t count, int (&values)[3])
+{
+    int which = 0;
+    bool digits[2] = {false, false};
+    values[0] = values[1] = values[2] = 0;
+    for (size_t i = 0; i < count; ++i) {
+        byte b = parameters[i];
+        if (b == ';' && which == 0) {
+            which = 1;
+        } else if (b >= '0' && b <= '9') {
+            digits[which] = true;
+            if (values[which] < 100000)
+                values[which] = values[which] * 10 + (b - '0');
+        } else {
+            return false;
+        }
+    }
+    return which == 1 && digits[0] && digits[1];
+}
+
+// After ESC [: parameters and intermediates up to the final byte.
+input_item control_sequence(const byte* bytes, size_t count, bool at_end)
+{
+    size_t i = 2;
+    while (i < count && bytes[i] >= 0x20 && bytes[i] <= 0x3F)
+        ++i;
+    if (i == count)
+        return at_end ? key(count, other_key) : incomplete();
+    byte final = bytes[i];
+    size_t length = i + 1;
+    if (final < 0x40 || final > 0x7E)
+        return key(length, other_key);  // not a key's sequence: the bytes so far make one other key
+    const byte* parameters = bytes + 2;
+    size_t parameter_count = i - 2;
+    if (final == 'R') {
+        // Also Shift, Ctrl or Alt with F3 (ESC [ 1 ; 2 R and so on): which it
+        // is, only whether a query is waiting for its answer can tell.
+        input_item item = key(length, other_key);
+        if (read_two_numbers(parameters, parameter_count, item.values))
+            item.kind = input_kind::cursor_answer;
+        return item;
+    }
+    if (final == '~') {
+        // Home is ESC [ 1 ~ or ESC [ 7 ~ on some terminals.
+        bool home = parameter_count == 1 && (parameters[0] == '1' || parameters[0] == '7');
+        return key(length, home ? 0x1A : other_key);
+    }
+    return key(length, key_of_final(final));
+}
+
+int hex_digit(byte b)
+{
+    if (b >= '0' && b <= '9')
+        return b - '0';
+    if (b >= 'a' && b <= 'f')
+        return b - 'a' + 10;
+    if (b >= 'A' && b <= 'F')
+        return b - 'A' + 10;
+    return -1;
+}
+
+// One colour component of 1 to 4 hex digits, scaled to 0-65535; the bytes
+// after it from at on.
+int read_component(const byte* text, size_t count, size_t& at)
+{
+    int value = 0;
+    int digits = 0;
+    while (at < count && hex_digit(text[at]) >= 0 && digits < 5) {
+        value = value * 16 + hex_digit(text[at++]);
+        ++digits;
+    }
+    if (digits == 0 || digits > 4)
+        return -1;
+    int most = (1 << (4 * digits)) - 1;
+    return static_cast<int>(static_cast<long>(value) * 65535 / most);
+}
+
+// The text of an answer to OSC 11: 11;rgb:R/G/B.
+void read_background(const byte* text, size_t count, int (&values)[3])
+{
+    static constexpr char head[] = "11;rgb:";
+    values[0] = values[1] = values[2] = -1;
+    size_t at = 0;
+    for (; head[at] != '\0'; ++at)
+        if (at >= count || text[at] != static_cast<byte>(head[at]))
+            return;
+    int read[3];
+    for (int c = 0; c < 3; ++c) {
+        if (c > 0 && (at >= count || text[at++] != '/'))
+            return;
+        read[c] = read_component(text, count, at);
+        if (read[c] < 0)
+            return;
+    }
+    if (at != count)
+        return;
+    for (int c = 0; c < 3; ++c)
+        values[c] = read[c];
+}
+
+// After ESC ] while the background query waits: its answer up to BEL or ESC \.
+input_item operating_system_command(const byte* bytes, size_t count, bool at_end)
+{
+    for (size_t i = 2; i < count && i < longest_answer; ++i) {
+        byte b = bytes[i];
+        size_t text_end = i;
+        size_t length = 0;
+        if (b == bell) {
+            length = i + 1;
+        } else if (b == escape) {
+            if (i + 1 == count)
+                break;  // ESC \ may still come
+            if (bytes[i + 1] != '\\')
+                return key(2, other_key);
+            length = i + 2;
+        } else if (b < 0x20 || b > 0x7E) {
+            return key(2, other_key);
+        } else {
+            continue;
+        }
+        // A string that does not begin 11; is no answer of ours: ESC ] was
+        // Alt with ], and what follows are keys.
+        bool ours = text_end >= 5 && bytes[2] == '1' && bytes[3] == '1' && bytes[4] == ';';
+        if (!ours)
+            return key(2, other_key);
+        input_item item = key(length, other_key);
+        item.kind = input_kind::background_answer;
+        read_background(bytes + 2, text_end - 2, item.values);
+        return item;
+    }
+    if (count >= longest_answer || at_end)
+        return key(2, other_key);  // Alt with ]
+    return incomplete();
+}
+
+}  // namespace
+
+input_item parse_input(const byte* bytes, size_t count, bool background_asked, bool at_end)
+{
+    if (bytes[0] != escape)
+        return key(1, bytes[0]);
+    if (count == 1)
+        return at_end ? key(1, escape_key) : incomplete();
+    if (bytes[1] == escape)
+        return key(1, escape_key);  // the second Escape is a key of its own
+    if (bytes[1] == '[')
+        return control_sequence(bytes, count, at_end);
+    if (bytes[1] == 'O') {
+        if (count < 3)
+            return at_end ? key(count, other_key) : incomplete();
+        return key(3, key_of_final(bytes[2]));
+    }
+    if (bytes[1] == ']' && background_asked)
+        return operating_system_command(bytes, count, at_end);
+    return key(2, other_key);  // Alt with a key
+}

@@ -1,0 +1,34 @@
+// What a terminal sends on the keyboard's line, read one item at a time: a key
+// (a byte, or the escape sequence of an arrow or a function key) or an answer
+// to a query of the program's. Everything that reads the terminal's bytes, the
+// keys' decoder, the look for a waiting Escape and the wait for an answer,
+// reads them here, so all of them cut the bytes in the same places.
+#pragma once
+
+#include <cstddef>
+
+#include "machine/machine.h"
+
+enum class input_kind {
+    key,                // key is its PC-98 code
+    cursor_answer,      // ESC [ row ; column R: values[0] and values[1], 1-based
+    background_answer,  // ESC ] 11 ; rgb:R/G/B and BEL or ESC \: values 0-65535, or -1 when unreadable
+    incomplete,         // the bytes end inside a sequence that may go on
+};
+
+struct input_item {
+    input_kind kind;
+    size_t length;   // the bytes the item takes
+    int key;         // the key it is; for an answer, the key it is when no query was made
+    int values[3];
+};
+
+// What a key's sequence with no PC-98 code of its own gives: none of Escape,
+// Ctrl-Z and space, so that no arrow or function key ends a prompt by surprise.
+constexpr int other_key = 0x00;
+
+// The item that starts at bytes[0] (count at least 1), from a terminal.
+// background_asked: whether ESC ] may begin the answer to the background query
+// (else it is Alt with ]). at_end: nothing more is coming, so a sequence cut
+// short is the key it stands as: a lone ESC is Escape.
+input_item parse_input(const byte* bytes, size_t count, bool background_asked, bool at_end);
