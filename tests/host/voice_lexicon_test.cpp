@@ -54,6 +54,7 @@ TEST(lexicon_phonemes, english_sounds_are_written_as_loanwords_write_them)
     const sound_case cases[] = {
         {"key", "k iy1", "キー", "a long vowel takes ー"},
         {"server", "s er1 v er0", "サーバー", "-er is ー"},
+        {"kernel", "k er1 n ax0 l", "カーネル", "er is アー, a final l ル"},
         {"driver", "d r ay1 v er0", "ドライバー", "a d without a vowel takes o, v is b"},
         {"true", "t r uw1", "トゥルー", "t before ru is トゥ"},
         {"stable", "s t ey1 b ax0 l", "ステーブル", "a consonant without a vowel takes u; -le has no vowel"},
