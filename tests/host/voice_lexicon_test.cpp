@@ -146,7 +146,12 @@ const char* const edict_lines =
     "ＤＩＤ [ディーアイディー] /(n) dissociative identity disorder/DID/\n"
     "ザ /(unc) (1) the (eng:)/(pref) (2) quintessential/\n"
     "ハイム /(n) home (ger: Heim)/(P)/\n"
-    "ホーム /(n) (1) (abbr) platform/(n) (2) home/(P)/\n";
+    "ホーム /(n) (1) (abbr) platform/(n) (2) home/(P)/\n"
+    "ラング /(n) (1) (ling) language (fre: langue)/(n) (2) lung/(P)/\n"
+    "ランゲージ /(n) language/\n"
+    "メソード /(n) method/\n"
+    "メソッド /(n) method/\n"
+    "ツール /(n) (1) (comp) tool (esp. software, etc.)/(P)/\n";
 
 const char* const cmu_lines =
     "MNCL\n"
@@ -158,11 +163,14 @@ const char* const cmu_lines =
     "(\"it\" nil (((ih t) 1)))\n"
     "(\"key\" nil (((k iy) 1)))\n"
     "(\"keyword\" nil (((k iy) 1) ((w er d) 1)))\n"
+    "(\"language\" nil (((l ae ng) 1) ((g w ax jh) 0)))\n"
+    "(\"method\" nil (((m eh) 1) ((th ax d) 0)))\n"
     "(\"object\" n (((aa b) 1) ((jh eh k t) 0)))\n"
     "(\"object\" v (((ax b) 0) ((jh eh k t) 1)))\n"
     "(\"package\" nil (((p ae) 1) ((k ax jh) 0)))\n"
     "(\"removing\" nil (((r ih) 0) ((m uw) 1) ((v ih ng) 0)))\n"
     "(\"the\" nil (((dh ax) 0)))\n"
+    "(\"tool\" nil (((t uw l) 1)))\n"
     "(\"was\" nil (((w aa z) 1)))\n"
     "(\"x's\" nil (((eh k) 1) ((s ax z) 0)))\n";
 
@@ -173,7 +181,8 @@ TEST(lexicon_edict, loanwords_are_read_with_their_glosses_and_marked_senses_left
     std::vector<std::string> found;
     ASSERT_TRUE(read_edict(folder.file("edict"), [&](const loanword& l) {
         found.push_back(l.word + " " + l.reading + (l.written_in_latin ? " latin" : "") + (l.common ? " common" : "")
-                        + (l.computing ? " comp" : "") + " " + std::to_string(l.gloss));
+                        + (l.computing ? " comp" : "") + (l.from_english ? "" : " foreign") + " "
+                        + std::to_string(l.gloss));
     }));
     const std::vector<std::string> expected = {
         "package パッケージ common 0", "halo ハロー common 0",   "hello ハロー common 1", "hallo ハロー common 2",
@@ -182,7 +191,9 @@ TEST(lexicon_edict, loanwords_are_read_with_their_glosses_and_marked_senses_left
         "WAS ワス comp 0",            "IT アイティー latin comp 0", "Debian デビアン comp 0",
         "installation インスタレーション 0", "installation インストレーション comp 0",
         "pretty キレイ common 0", "clean キレイ common 1", "clear キレイ common 2", "clear クリア 0",
-        "clearing クリア 1", "removing リムーブ 0", "DID ディーアイディー latin 0", "the ザ 0", "quintessential ザ 1", "home ハイム common 0", "home ホーム common 1",
+        "clearing クリア 1", "removing リムーブ 0", "DID ディーアイディー latin 0", "the ザ 0", "quintessential ザ 1", "home ハイム common foreign 0", "home ホーム common 1",
+        "language ラング common foreign 0", "lung ラング common 1", "language ランゲージ 0", "method メソード 0",
+        "method メソッド 0", "tool ツール common comp 0",
     };
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(read_edict(folder.file("missing"), [](const loanword&) {}));
@@ -196,9 +207,12 @@ TEST(lexicon_cmu, each_word_has_one_sound_the_nouns_first)
     ASSERT_TRUE(read_cmu(folder.file("cmu"), [&](const std::string& word, const std::vector<phoneme>& sound) {
         found.push_back(word + " " + katakana_of_phonemes(word, sound));
     }));
-    const std::vector<std::string> expected = {"clear クリア", "did ディッド", "gnu ヌー", "home ホーム", "install インストール",   "it イット",
-                                               "key キー",     "keyword キーワード",     "object オブジェクト",
-                                               "package パッケージ", "removing リムービング", "the ゼ", "was ワズ"};
+    const std::vector<std::string> expected = {
+        "clear クリア",          "did ディッド",      "gnu ヌー",           "home ホーム",
+        "install インストール",  "it イット",         "key キー",           "keyword キーワード",
+        "language ラングワッジ", "method メソッド",   "object オブジェクト", "package パッケージ",
+        "removing リムービング", "the ゼ",            "tool トゥール",      "was ワズ",
+    };
     EXPECT_EQ(found, expected);
 }
 
@@ -245,6 +259,9 @@ TEST(lexicon_build, each_word_takes_the_loanword_that_sounds_like_it_else_its_en
         {"home", "ホーム", "the clearly nearer sound before the earlier gloss of the German ハイム"},
         {"removing", "リムービング", "the CMU sound before a loanword of another form"},
         {"the", "ザ", "a loanword with the CMU sound's consonants"},
+        {"language", "ランゲージ", "a loanword from English before the common French ラング"},
+        {"method", "メソッド", "of two spellings that sound alike, the one nearer the CMU reading"},
+        {"tool", "ツール", "ツ for an English t"},
         {"wildebeest", "", "too far from its letters"},
         {"lock", "", "native カギ, far from the letters"},
         {"make", "", "only archaic and abbreviated senses"},

@@ -92,7 +92,24 @@ struct gloss_parts {
     bool has_number = false;
     std::vector<std::string> tags_after_number;
     std::string text;
+    bool from_english = true;
 };
+
+// Whether the gloss names a language other than English as the loanword's
+// source, as in "(fre: langue)" or "(ger: Heim)"; "wasei:" is English made
+// in Japan.
+bool names_other_source(const std::string& text)
+{
+    for (size_t open = text.find('('); open != std::string::npos; open = text.find('(', open + 1)) {
+        size_t colon = text.find(':', open);
+        if (colon == std::string::npos || colon - open != 4)
+            continue;
+        std::string language = text.substr(open + 1, 3);
+        if (language.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos && language != "eng")
+            return true;
+    }
+    return false;
+}
 
 gloss_parts parse_gloss(const std::string& gloss)
 {
@@ -112,6 +129,7 @@ gloss_parts parse_gloss(const std::string& gloss)
             ++k;
     }
     std::string text = gloss.substr(k);
+    parts.from_english = !names_other_source(text);
     size_t bracket = text.find(" (");
     if (bracket != std::string::npos && text.back() == ')')
         text.erase(bracket);
@@ -195,10 +213,10 @@ void read_line(const std::string& line, const std::function<void(const loanword&
         bool rejected = entry_rejected || sense_rejected
                         || (!parts.has_number && n > 0 && any_rejected(parts.tags_before_number));
         if (latin.empty() && !rejected && is_ascii_word(parts.text))
-            each({parts.text, kana, false, common, computing, static_cast<int>(n)});
+            each({parts.text, kana, false, common, computing, parts.from_english, static_cast<int>(n)});
     }
     if (!latin.empty() && !entry_rejected && !first_sense_rejected)
-        each({latin, kana, true, common, first_sense_computing, 0});
+        each({latin, kana, true, common, first_sense_computing, true, 0});
 }
 
 }  // namespace

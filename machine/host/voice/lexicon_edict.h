@@ -16,6 +16,7 @@ struct loanword {
     bool written_in_latin;  // the headword is the word itself (ＧＮＵ [グヌー])
     bool common;            // marked (P), a word in common use
     bool computing;         // the sense is marked (comp), the sense of the texts read here
+    bool from_english;      // no other language is named as its source (ラング /language (fre: langue)/)
     int gloss;              // which gloss of the entry names the word, from 0
 };
 
