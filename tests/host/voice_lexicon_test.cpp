@@ -151,12 +151,15 @@ const char* const edict_lines =
     "ランゲージ /(n) language/\n"
     "メソード /(n) method/\n"
     "メソッド /(n) method/\n"
-    "ツール /(n) (1) (comp) tool (esp. software, etc.)/(P)/\n";
+    "ツール /(n) (1) (comp) tool (esp. software, etc.)/(P)/\n"
+    "Ｅメール [イーメール] /(n) (comp) email/electronic mail/\n"
+    "Ｘ線 [エックスせん] /(n) X-ray/\n";
 
 const char* const cmu_lines =
     "MNCL\n"
     "(\"clear\" nil (((k l ih r) 1)))\n"
     "(\"did\" nil (((d ih d) 1)))\n"
+    "(\"email\" nil (((ax) 0) ((m ey l) 1)))\n"
     "(\"gnu\" nil (((n uw) 1)))\n"
     "(\"home\" nil (((hh ow m) 1)))\n"
     "(\"install\" nil (((ih n) 0) ((s t ao l) 1)))\n"
@@ -193,7 +196,7 @@ TEST(lexicon_edict, loanwords_are_read_with_their_glosses_and_marked_senses_left
         "pretty キレイ common 0", "clean キレイ common 1", "clear キレイ common 2", "clear クリア 0",
         "clearing クリア 1", "removing リムーブ 0", "DID ディーアイディー latin 0", "the ザ 0", "quintessential ザ 1", "home ハイム common foreign 0", "home ホーム common 1",
         "language ラング common foreign 0", "lung ラング common 1", "language ランゲージ 0", "method メソード 0",
-        "method メソッド 0", "tool ツール common comp 0",
+        "method メソッド 0", "tool ツール common comp 0", "email イーメール comp 0",
     };
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(read_edict(folder.file("missing"), [](const loanword&) {}));
@@ -208,7 +211,7 @@ TEST(lexicon_cmu, each_word_has_one_sound_the_nouns_first)
         found.push_back(word + " " + katakana_of_phonemes(word, sound));
     }));
     const std::vector<std::string> expected = {
-        "clear クリア",          "did ディッド",      "gnu ヌー",           "home ホーム",
+        "clear クリア",          "did ディッド",      "email エメール",     "gnu ヌー",           "home ホーム",
         "install インストール",  "it イット",         "key キー",           "keyword キーワード",
         "language ラングワッジ", "method メソッド",   "object オブジェクト", "package パッケージ",
         "removing リムービング", "the ゼ",            "tool トゥール",      "was ワズ",
@@ -262,6 +265,7 @@ TEST(lexicon_build, each_word_takes_the_loanword_that_sounds_like_it_else_its_en
         {"language", "ランゲージ", "a loanword from English before the common French ラング"},
         {"method", "メソッド", "of two spellings that sound alike, the one nearer the CMU reading"},
         {"tool", "ツール", "ツ for an English t"},
+        {"email", "イーメール", "the reading of a headword of letters and katakana"},
         {"wildebeest", "", "too far from its letters"},
         {"lock", "", "native カギ, far from the letters"},
         {"make", "", "only archaic and abbreviated senses"},

@@ -58,6 +58,17 @@ std::string latin_of_full_width(const std::string& text)
     return latin;
 }
 
+bool is_latin_and_katakana(const std::string& text)
+{
+    for (size_t k = 0; k < text.size();) {
+        char32_t c = next_code_point(text, k);
+        bool latin = (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ');
+        if (!latin && !((c >= U'ァ' && c <= U'ヺ') || c == U'ー' || c == U'・'))
+            return false;
+    }
+    return true;
+}
+
 bool is_rejected_tag(const std::string& tag)
 {
     static const char* const rejected[] = {"sl", "male-sl", "dial", "arch", "obs", "obsc", "vulg", "col", "joc",
@@ -176,7 +187,9 @@ void read_line(const std::string& line, const std::function<void(const loanword&
         reading = line.substr(space + 2, close - space - 2);
     }
     std::string latin = latin_of_full_width(headword);
-    std::string kana = latin.empty() ? (reading.empty() ? katakana_only(headword) : "") : katakana_only(reading);
+    // A headword of letters and katakana (Ｅメール [イーメール]) is a loanword too.
+    bool spelled_in_kana = reading.empty() || !latin.empty() || is_latin_and_katakana(headword);
+    std::string kana = !spelled_in_kana ? "" : katakana_only(reading.empty() ? headword : reading);
     if (kana.empty())
         return;
     std::vector<std::string> glosses;
