@@ -415,12 +415,7 @@ protected:
         lexicon_start();
     }
 
-    static void wait_until_ready()
-    {
-        for (int waited = 0; !lexicon_ready() && waited < 60000; waited += 5)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(lexicon_ready());
-    }
+    static void wait_until_ready() { ASSERT_TRUE(lexicon_wait_ready(60000)); }
 };
 
 TEST_F(voice_lexicon, latin_words_are_read_as_a_japanese_reader_says_them)
