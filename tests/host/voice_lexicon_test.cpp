@@ -3,6 +3,8 @@
 // several threads at once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -325,6 +327,23 @@ TEST_F(lexicon_cache, is_built_once_then_mapped)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("cache/velkorn")),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST_F(lexicon_cache, a_temporary_file_left_by_a_writer_that_is_gone_is_removed)
+{
+    std::filesystem::create_directories(folder.file("cache/velkorn"));
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    std::string abandoned = cache_file + ".new." + std::to_string(child);
+    std::string still_written = cache_file + ".new." + std::to_string(getppid());
+    write_file(abandoned, "half a cache");
+    write_file(still_written, "half a cache");
+    EXPECT_EQ(load(cache_file), lexicon_origin::built);
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(still_written));
 }
 
 TEST_F(lexicon_cache, is_built_again_when_a_dictionary_changes)
