@@ -155,7 +155,9 @@ const char* const edict_lines =
     "メソッド /(n) method/\n"
     "ツール /(n) (1) (comp) tool (esp. software, etc.)/(P)/\n"
     "Ｅメール [イーメール] /(n) (comp) email/electronic mail/\n"
-    "Ｘ線 [エックスせん] /(n) X-ray/\n";
+    "Ｘ線 [エックスせん] /(n) X-ray/\n"
+    "ペンギン /(n) penguin/(P)/\n"
+    "チーム /(n) team/(P)/\n";
 
 const char* const cmu_lines =
     "MNCL\n"
@@ -173,7 +175,9 @@ const char* const cmu_lines =
     "(\"object\" n (((aa b) 1) ((jh eh k t) 0)))\n"
     "(\"object\" v (((ax b) 0) ((jh eh k t) 1)))\n"
     "(\"package\" nil (((p ae) 1) ((k ax jh) 0)))\n"
+    "(\"penguin\" nil (((p eh ng) 1) ((g w ax n) 0)))\n"
     "(\"removing\" nil (((r ih) 0) ((m uw) 1) ((v ih ng) 0)))\n"
+    "(\"team\" nil (((t iy m) 1)))\n"
     "(\"the\" nil (((dh ax) 0)))\n"
     "(\"tool\" nil (((t uw l) 1)))\n"
     "(\"was\" nil (((w aa z) 1)))\n"
@@ -198,7 +202,8 @@ TEST(lexicon_edict, loanwords_are_read_with_their_glosses_and_marked_senses_left
         "pretty キレイ common 0", "clean キレイ common 1", "clear キレイ common 2", "clear クリア 0",
         "clearing クリア 1", "removing リムーブ 0", "DID ディーアイディー latin 0", "the ザ 0", "quintessential ザ 1", "home ハイム common foreign 0", "home ホーム common 1",
         "language ラング common foreign 0", "lung ラング common 1", "language ランゲージ 0", "method メソード 0",
-        "method メソッド 0", "tool ツール common comp 0", "email イーメール comp 0",
+        "method メソッド 0", "tool ツール common comp 0", "email イーメール comp 0", "penguin ペンギン common 0",
+        "team チーム common 0",
     };
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(read_edict(folder.file("missing"), [](const loanword&) {}));
@@ -216,7 +221,8 @@ TEST(lexicon_cmu, each_word_has_one_sound_the_nouns_first)
         "clear クリア",          "did ディッド",      "email エメール",     "gnu ヌー",           "home ホーム",
         "install インストール",  "it イット",         "key キー",           "keyword キーワード",
         "language ラングワッジ", "method メソッド",   "object オブジェクト", "package パッケージ",
-        "removing リムービング", "the ゼ",            "tool トゥール",      "was ワズ",
+        "penguin ペングワン",    "removing リムービング", "team ティーム",   "the ゼ",
+        "tool トゥール",         "was ワズ",
     };
     EXPECT_EQ(found, expected);
 }
@@ -268,6 +274,8 @@ TEST(lexicon_build, each_word_takes_the_loanword_that_sounds_like_it_else_its_en
         {"method", "メソッド", "of two spellings that sound alike, the one nearer the CMU reading"},
         {"tool", "ツール", "ツ for an English t"},
         {"email", "イーメール", "the reading of a headword of letters and katakana"},
+        {"penguin", "ペンギン", "a loanword a consonant away from the CMU sound"},
+        {"team", "チーム", "チ for an English t"},
         {"wildebeest", "", "too far from its letters"},
         {"lock", "", "native カギ, far from the letters"},
         {"make", "", "only archaic and abbreviated senses"},

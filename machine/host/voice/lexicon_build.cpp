@@ -62,10 +62,10 @@ struct chosen {
 // A loanword this much nearer the word's sound than another is the better
 // one, however the two are marked (ホーム, not the German ハイム, for home;
 // クリア, not キレイ, for clear); and the CMU reading is better than a loanword
-// this far from it with other consonants, which is then most often a loanword
-// of another form of the word (リムーブ for removing, セッティング for
-// installing), where the same consonants are a vowel's difference (ザ, not
-// ゼ, for the).
+// this far from it that lacks two of its consonants or more, which is then a
+// loanword of a shorter form of the word (リムーブ for removing, セッティング
+// for installing), where a vowel's difference (ザ, not ゼ, for the) or a
+// consonant's (ペンギン, not ペングワン, for penguin) is the loanword's own.
 const double clearly_nearer = 0.2;
 const double other_form = 0.3;
 
@@ -210,7 +210,7 @@ std::string build_lexicon(const std::string& edict_file, const std::string& cmu_
     for (const auto& [word, pick] : loanwords) {
         std::string cmu_reading = cmu_reading_of(word);
         bool other_form_of_word = !pick.entry.written_in_latin && !cmu_reading.empty() && pick.distance >= other_form
-                                  && consonants_of(pick.entry.reading) != consonants_of(cmu_reading);
+                                  && consonants_of(pick.entry.reading).size() + 2 <= consonants_of(cmu_reading).size();
         if (!other_form_of_word)
             chosen_loanwords.emplace_back(word, pick.entry.reading);
     }

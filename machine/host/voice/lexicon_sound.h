@@ -6,9 +6,9 @@
 #include <string>
 
 // A rough sound of katakana, or of an English word's letters: one letter a
-// sound, voiced and voiceless consonants alike (k for カ and ガ; t for ツ, as
-// loanwords write an English t: tool ツール), vowels as a, i, u, e, o, length
-// and doubling left out.
+// sound, voiced and voiceless consonants alike (k for カ and ガ; t for ツ and
+// チ, as loanwords write an English t: tool ツール, team チーム), vowels as a, i,
+// u, e, o, length and doubling left out.
 std::string rough_sound_of_katakana(const std::string& katakana);
 std::string rough_sound_of_letters(const std::string& word);
 
