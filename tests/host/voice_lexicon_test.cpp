@@ -157,7 +157,8 @@ const char* const edict_lines =
     "Ｅメール [イーメール] /(n) (comp) email/electronic mail/\n"
     "Ｘ線 [エックスせん] /(n) X-ray/\n"
     "ペンギン /(n) penguin/(P)/\n"
-    "チーム /(n) team/(P)/\n";
+    "チーム /(n) team/(P)/\n"
+    "ソ /(n) (1) (music) so (ita:)/soh/\n";
 
 const char* const cmu_lines =
     "MNCL\n"
@@ -177,6 +178,7 @@ const char* const cmu_lines =
     "(\"package\" nil (((p ae) 1) ((k ax jh) 0)))\n"
     "(\"penguin\" nil (((p eh ng) 1) ((g w ax n) 0)))\n"
     "(\"removing\" nil (((r ih) 0) ((m uw) 1) ((v ih ng) 0)))\n"
+    "(\"so\" nil (((s ow) 1)))\n"
     "(\"team\" nil (((t iy m) 1)))\n"
     "(\"the\" nil (((dh ax) 0)))\n"
     "(\"tool\" nil (((t uw l) 1)))\n"
@@ -221,7 +223,7 @@ TEST(lexicon_cmu, each_word_has_one_sound_the_nouns_first)
         "clear クリア",          "did ディッド",      "email エメール",     "gnu ヌー",           "home ホーム",
         "install インストール",  "it イット",         "key キー",           "keyword キーワード",
         "language ラングワッジ", "method メソッド",   "object オブジェクト", "package パッケージ",
-        "penguin ペングワン",    "removing リムービング", "team ティーム",   "the ゼ",
+        "penguin ペングワン",    "removing リムービング", "so ソー",       "team ティーム",   "the ゼ",
         "tool トゥール",         "was ワズ",
     };
     EXPECT_EQ(found, expected);
@@ -279,6 +281,7 @@ TEST(lexicon_build, each_word_takes_the_loanword_that_sounds_like_it_else_its_en
         {"wildebeest", "", "too far from its letters"},
         {"lock", "", "native カギ, far from the letters"},
         {"make", "", "only archaic and abbreviated senses"},
+        {"so", "ソー", "not the note ソ"},
     };
     expect_readings(rows, [&](const std::string& word) { return table_reading(table, word); });
 }

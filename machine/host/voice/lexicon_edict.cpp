@@ -69,10 +69,13 @@ bool is_latin_and_katakana(const std::string& text)
     return true;
 }
 
+// Registers a reader of technical text does not mean, and the field of the
+// solfège notes (ド, レ, ソ glossed do, re, so).
 bool is_rejected_tag(const std::string& tag)
 {
     static const char* const rejected[] = {"sl", "male-sl", "dial", "arch", "obs", "obsc", "vulg", "col", "joc",
-                                           "abbr", "X", "on-mim", "ik", "ok", "oK", "iK", "io", "derog", "rare"};
+                                           "abbr", "X", "on-mim", "ik", "ok", "oK", "iK", "io", "derog", "rare",
+                                           "music"};
     if (!tag.empty() && tag.back() == ':')  // a dialect: (ksb:), (rkb:)
         return true;
     for (const char* r : rejected)

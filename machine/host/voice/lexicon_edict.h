@@ -22,7 +22,8 @@ struct loanword {
 
 // Calls each for every loanword of the dictionary at path, leaving out those
 // whose sense is marked as slang, dialect, archaic, obsolete, vulgar,
-// colloquial, jocular, an abbreviation, an onomatopoeia or X-rated, or whose
-// headword is an irregular or old kana spelling (インスコ /(sl) install/,
-// ハイサイ /(rkb:) hello/). False when it cannot be read.
+// colloquial, jocular, an abbreviation, an onomatopoeia, X-rated or music's
+// (the notes: ソ /(music) so/), or whose headword is an irregular or old kana
+// spelling (インスコ /(sl) install/, ハイサイ /(rkb:) hello/). False when it
+// cannot be read.
 bool read_edict(const std::string& path, const std::function<void(const loanword&)>& each);
