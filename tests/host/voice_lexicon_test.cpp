@@ -3,6 +3,8 @@
 // several threads at once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -54,6 +56,7 @@ TEST(lexicon_phonemes, english_sounds_are_written_as_loanwords_write_them)
     const sound_case cases[] = {
         {"key", "k iy1", "キー", "a long vowel takes ー"},
         {"server", "s er1 v er0", "サーバー", "-er is ー"},
+        {"kernel", "k er1 n ax0 l", "カーネル", "er is アー, a final l ル"},
         {"driver", "d r ay1 v er0", "ドライバー", "a d without a vowel takes o, v is b"},
         {"true", "t r uw1", "トゥルー", "t before ru is トゥ"},
         {"stable", "s t ey1 b ax0 l", "ステーブル", "a consonant without a vowel takes u; -le has no vowel"},
@@ -73,7 +76,8 @@ TEST(lexicon_phonemes, english_sounds_are_written_as_loanwords_write_them)
         {"computer", "k ax0 m p y uw1 t er0", "コンピューター", "m before p is ン"},
         {"think", "th ih1 ng k", "シンク", "ng before k is ン"},
         {"bits", "b ih1 t s", "ビッツ", "ts is ツ"},
-        {"quick", "k w ih1 k", "クイック", "w after a consonant before i"},
+        {"quick", "k w ih1 k", "クイック", "w after k before i"},
+        {"bandwidth", "b ae1 n d w ih2 d th", "バンドウィドス", "w after another consonant"},
         {"player", "p l ey1 er0", "プレイヤー", "a y between ey and a vowel"},
         {"directory", "d er0 eh1 k t er0 iy0", "ディレクトリー", "er before a vowel is the spelled vowel and r"},
         {"sources", "s ao1 r s ax0 z", "ソーシズ", "-es after a hissing sound is イズ"},
@@ -144,23 +148,40 @@ const char* const edict_lines =
     "ＤＩＤ [ディーアイディー] /(n) dissociative identity disorder/DID/\n"
     "ザ /(unc) (1) the (eng:)/(pref) (2) quintessential/\n"
     "ハイム /(n) home (ger: Heim)/(P)/\n"
-    "ホーム /(n) (1) (abbr) platform/(n) (2) home/(P)/\n";
+    "ホーム /(n) (1) (abbr) platform/(n) (2) home/(P)/\n"
+    "ラング /(n) (1) (ling) language (fre: langue)/(n) (2) lung/(P)/\n"
+    "ランゲージ /(n) language/\n"
+    "メソード /(n) method/\n"
+    "メソッド /(n) method/\n"
+    "ツール /(n) (1) (comp) tool (esp. software, etc.)/(P)/\n"
+    "Ｅメール [イーメール] /(n) (comp) email/electronic mail/\n"
+    "Ｘ線 [エックスせん] /(n) X-ray/\n"
+    "ペンギン /(n) penguin/(P)/\n"
+    "チーム /(n) team/(P)/\n"
+    "ソ /(n) (1) (music) so (ita:)/soh/\n";
 
 const char* const cmu_lines =
     "MNCL\n"
     "(\"clear\" nil (((k l ih r) 1)))\n"
     "(\"did\" nil (((d ih d) 1)))\n"
+    "(\"email\" nil (((ax) 0) ((m ey l) 1)))\n"
     "(\"gnu\" nil (((n uw) 1)))\n"
     "(\"home\" nil (((hh ow m) 1)))\n"
     "(\"install\" nil (((ih n) 0) ((s t ao l) 1)))\n"
     "(\"it\" nil (((ih t) 1)))\n"
     "(\"key\" nil (((k iy) 1)))\n"
     "(\"keyword\" nil (((k iy) 1) ((w er d) 1)))\n"
+    "(\"language\" nil (((l ae ng) 1) ((g w ax jh) 0)))\n"
+    "(\"method\" nil (((m eh) 1) ((th ax d) 0)))\n"
     "(\"object\" n (((aa b) 1) ((jh eh k t) 0)))\n"
     "(\"object\" v (((ax b) 0) ((jh eh k t) 1)))\n"
     "(\"package\" nil (((p ae) 1) ((k ax jh) 0)))\n"
+    "(\"penguin\" nil (((p eh ng) 1) ((g w ax n) 0)))\n"
     "(\"removing\" nil (((r ih) 0) ((m uw) 1) ((v ih ng) 0)))\n"
+    "(\"so\" nil (((s ow) 1)))\n"
+    "(\"team\" nil (((t iy m) 1)))\n"
     "(\"the\" nil (((dh ax) 0)))\n"
+    "(\"tool\" nil (((t uw l) 1)))\n"
     "(\"was\" nil (((w aa z) 1)))\n"
     "(\"x's\" nil (((eh k) 1) ((s ax z) 0)))\n";
 
@@ -171,7 +192,8 @@ TEST(lexicon_edict, loanwords_are_read_with_their_glosses_and_marked_senses_left
     std::vector<std::string> found;
     ASSERT_TRUE(read_edict(folder.file("edict"), [&](const loanword& l) {
         found.push_back(l.word + " " + l.reading + (l.written_in_latin ? " latin" : "") + (l.common ? " common" : "")
-                        + (l.computing ? " comp" : "") + " " + std::to_string(l.gloss));
+                        + (l.computing ? " comp" : "") + (l.from_english ? "" : " foreign") + " "
+                        + std::to_string(l.gloss));
     }));
     const std::vector<std::string> expected = {
         "package パッケージ common 0", "halo ハロー common 0",   "hello ハロー common 1", "hallo ハロー common 2",
@@ -180,7 +202,10 @@ TEST(lexicon_edict, loanwords_are_read_with_their_glosses_and_marked_senses_left
         "WAS ワス comp 0",            "IT アイティー latin comp 0", "Debian デビアン comp 0",
         "installation インスタレーション 0", "installation インストレーション comp 0",
         "pretty キレイ common 0", "clean キレイ common 1", "clear キレイ common 2", "clear クリア 0",
-        "clearing クリア 1", "removing リムーブ 0", "DID ディーアイディー latin 0", "the ザ 0", "quintessential ザ 1", "home ハイム common 0", "home ホーム common 1",
+        "clearing クリア 1", "removing リムーブ 0", "DID ディーアイディー latin 0", "the ザ 0", "quintessential ザ 1", "home ハイム common foreign 0", "home ホーム common 1",
+        "language ラング common foreign 0", "lung ラング common 1", "language ランゲージ 0", "method メソード 0",
+        "method メソッド 0", "tool ツール common comp 0", "email イーメール comp 0", "penguin ペンギン common 0",
+        "team チーム common 0",
     };
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(read_edict(folder.file("missing"), [](const loanword&) {}));
@@ -194,9 +219,13 @@ TEST(lexicon_cmu, each_word_has_one_sound_the_nouns_first)
     ASSERT_TRUE(read_cmu(folder.file("cmu"), [&](const std::string& word, const std::vector<phoneme>& sound) {
         found.push_back(word + " " + katakana_of_phonemes(word, sound));
     }));
-    const std::vector<std::string> expected = {"clear クリア", "did ディッド", "gnu ヌー", "home ホーム", "install インストール",   "it イット",
-                                               "key キー",     "keyword キーワード",     "object オブジェクト",
-                                               "package パッケージ", "removing リムービング", "the ゼ", "was ワズ"};
+    const std::vector<std::string> expected = {
+        "clear クリア",          "did ディッド",      "email エメール",     "gnu ヌー",           "home ホーム",
+        "install インストール",  "it イット",         "key キー",           "keyword キーワード",
+        "language ラングワッジ", "method メソッド",   "object オブジェクト", "package パッケージ",
+        "penguin ペングワン",    "removing リムービング", "so ソー",       "team ティーム",   "the ゼ",
+        "tool トゥール",         "was ワズ",
+    };
     EXPECT_EQ(found, expected);
 }
 
@@ -243,9 +272,16 @@ TEST(lexicon_build, each_word_takes_the_loanword_that_sounds_like_it_else_its_en
         {"home", "ホーム", "the clearly nearer sound before the earlier gloss of the German ハイム"},
         {"removing", "リムービング", "the CMU sound before a loanword of another form"},
         {"the", "ザ", "a loanword with the CMU sound's consonants"},
+        {"language", "ランゲージ", "a loanword from English before the common French ラング"},
+        {"method", "メソッド", "of two spellings that sound alike, the one nearer the CMU reading"},
+        {"tool", "ツール", "ツ for an English t"},
+        {"email", "イーメール", "the reading of a headword of letters and katakana"},
+        {"penguin", "ペンギン", "a loanword a consonant away from the CMU sound"},
+        {"team", "チーム", "チ for an English t"},
         {"wildebeest", "", "too far from its letters"},
         {"lock", "", "native カギ, far from the letters"},
         {"make", "", "only archaic and abbreviated senses"},
+        {"so", "ソー", "not the note ソ"},
     };
     expect_readings(rows, [&](const std::string& word) { return table_reading(table, word); });
 }
@@ -302,6 +338,23 @@ TEST_F(lexicon_cache, is_built_once_then_mapped)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("cache/velkorn")),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST_F(lexicon_cache, a_temporary_file_left_by_a_writer_that_is_gone_is_removed)
+{
+    std::filesystem::create_directories(folder.file("cache/velkorn"));
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    std::string abandoned = cache_file + ".new." + std::to_string(child);
+    std::string still_written = cache_file + ".new." + std::to_string(getppid());
+    write_file(abandoned, "half a cache");
+    write_file(still_written, "half a cache");
+    EXPECT_EQ(load(cache_file), lexicon_origin::built);
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(still_written));
 }
 
 TEST_F(lexicon_cache, is_built_again_when_a_dictionary_changes)
@@ -392,12 +445,7 @@ protected:
         lexicon_start();
     }
 
-    static void wait_until_ready()
-    {
-        for (int waited = 0; !lexicon_ready() && waited < 60000; waited += 5)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(lexicon_ready());
-    }
+    static void wait_until_ready() { ASSERT_TRUE(lexicon_wait_ready(60000)); }
 };
 
 TEST_F(voice_lexicon, latin_words_are_read_as_a_japanese_reader_says_them)

@@ -56,31 +56,35 @@ struct chosen {
     double distance;
     bool ends_as_heard;  // ends in ー where the CMU reading does, or not where it does not
     size_t length;       // its bytes
+    size_t edits_from_heard;  // katakana that differ from the CMU reading's
 };
 
 // A loanword this much nearer the word's sound than another is the better
 // one, however the two are marked (ホーム, not the German ハイム, for home;
 // クリア, not キレイ, for clear); and the CMU reading is better than a loanword
-// this far from it with other consonants, which is then most often a loanword
-// of another form of the word (リムーブ for removing, セッティング for
-// installing), where the same consonants are a vowel's difference (ザ, not
-// ゼ, for the).
+// this far from it that lacks two of its consonants or more, which is then a
+// loanword of a shorter form of the word (リムーブ for removing, セッティング
+// for installing), where a vowel's difference (ザ, not ゼ, for the) or a
+// consonant's (ペンギン, not ペングワン, for penguin) is the loanword's own.
 const double clearly_nearer = 0.2;
 const double other_form = 0.3;
 
 // Whether a is the better loanword for its word: the word's own headword,
-// then the clearly nearer sound, a word in common use, a computing sense
-// (インストレーション, not the art's インスタレーション), an earlier gloss (the
-// entry's main sense). Of two spellings of one loanword, the one whose end is
-// as heard (サーバー, not サーバ, since the CMU reading ends in ー), then the
-// nearer sound (リナックス, not リニクス), then the shorter (デフォルト, not
-// デフォールト).
+// then the clearly nearer sound, a loanword from English (ランゲージ, not the
+// French ラング), a word in common use, a computing sense (インストレーション,
+// not the art's インスタレーション), an earlier gloss (the entry's main sense).
+// Of two spellings of one loanword, the one whose end is as heard (サーバー,
+// not サーバ, since the CMU reading ends in ー), then the nearer sound
+// (リナックス, not リニクス), then the shorter (デフォルト, not デフォールト),
+// then the one nearer the CMU reading letter by letter (メソッド, not メソード).
 bool better(const chosen& a, const chosen& b)
 {
     if (a.entry.written_in_latin != b.entry.written_in_latin)
         return a.entry.written_in_latin;
     if (a.distance + clearly_nearer <= b.distance || b.distance + clearly_nearer <= a.distance)
         return a.distance < b.distance;
+    if (a.entry.from_english != b.entry.from_english)
+        return a.entry.from_english;
     if (a.entry.common != b.entry.common)
         return a.entry.common;
     if (a.entry.computing != b.entry.computing)
@@ -91,7 +95,9 @@ bool better(const chosen& a, const chosen& b)
         return a.ends_as_heard;
     if (a.distance != b.distance)
         return a.distance < b.distance;
-    return a.length < b.length;
+    if (a.length != b.length)
+        return a.length < b.length;
+    return a.edits_from_heard < b.edits_from_heard;
 }
 
 bool ends_in_long_mark(const std::string& katakana)
@@ -190,7 +196,7 @@ std::string build_lexicon(const std::string& edict_file, const std::string& cmu_
         std::string cmu_reading = cmu_reading_of(key);
         chosen candidate{entry, distance_to_word(entry.reading, key, cmu_reading),
                          cmu_reading.empty() || ends_in_long_mark(entry.reading) == ends_in_long_mark(cmu_reading),
-                         entry.reading.size()};
+                         entry.reading.size(), kana_edits(entry.reading, cmu_reading)};
         if (!entry.written_in_latin && candidate.distance > farthest_loanword)
             return;
         // The capitals have a line of their own, for a word written so.
@@ -204,7 +210,7 @@ std::string build_lexicon(const std::string& edict_file, const std::string& cmu_
     for (const auto& [word, pick] : loanwords) {
         std::string cmu_reading = cmu_reading_of(word);
         bool other_form_of_word = !pick.entry.written_in_latin && !cmu_reading.empty() && pick.distance >= other_form
-                                  && consonants_of(pick.entry.reading) != consonants_of(cmu_reading);
+                                  && consonants_of(pick.entry.reading).size() + 2 <= consonants_of(cmu_reading).size();
         if (!other_form_of_word)
             chosen_loanwords.emplace_back(word, pick.entry.reading);
     }

@@ -58,10 +58,24 @@ std::string latin_of_full_width(const std::string& text)
     return latin;
 }
 
+bool is_latin_and_katakana(const std::string& text)
+{
+    for (size_t k = 0; k < text.size();) {
+        char32_t c = next_code_point(text, k);
+        bool latin = (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ');
+        if (!latin && !((c >= U'ァ' && c <= U'ヺ') || c == U'ー' || c == U'・'))
+            return false;
+    }
+    return true;
+}
+
+// Registers a reader of technical text does not mean, and the field of the
+// solfège notes (ド, レ, ソ glossed do, re, so).
 bool is_rejected_tag(const std::string& tag)
 {
     static const char* const rejected[] = {"sl", "male-sl", "dial", "arch", "obs", "obsc", "vulg", "col", "joc",
-                                           "abbr", "X", "on-mim", "ik", "ok", "oK", "iK", "io", "derog", "rare"};
+                                           "abbr", "X", "on-mim", "ik", "ok", "oK", "iK", "io", "derog", "rare",
+                                           "music"};
     if (!tag.empty() && tag.back() == ':')  // a dialect: (ksb:), (rkb:)
         return true;
     for (const char* r : rejected)
@@ -92,7 +106,24 @@ struct gloss_parts {
     bool has_number = false;
     std::vector<std::string> tags_after_number;
     std::string text;
+    bool from_english = true;
 };
+
+// Whether the gloss names a language other than English as the loanword's
+// source, as in "(fre: langue)" or "(ger: Heim)"; "wasei:" is English made
+// in Japan.
+bool names_other_source(const std::string& text)
+{
+    for (size_t open = text.find('('); open != std::string::npos; open = text.find('(', open + 1)) {
+        size_t colon = text.find(':', open);
+        if (colon == std::string::npos || colon - open != 4)
+            continue;
+        std::string language = text.substr(open + 1, 3);
+        if (language.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos && language != "eng")
+            return true;
+    }
+    return false;
+}
 
 gloss_parts parse_gloss(const std::string& gloss)
 {
@@ -112,6 +143,7 @@ gloss_parts parse_gloss(const std::string& gloss)
             ++k;
     }
     std::string text = gloss.substr(k);
+    parts.from_english = !names_other_source(text);
     size_t bracket = text.find(" (");
     if (bracket != std::string::npos && text.back() == ')')
         text.erase(bracket);
@@ -158,7 +190,9 @@ void read_line(const std::string& line, const std::function<void(const loanword&
         reading = line.substr(space + 2, close - space - 2);
     }
     std::string latin = latin_of_full_width(headword);
-    std::string kana = latin.empty() ? (reading.empty() ? katakana_only(headword) : "") : katakana_only(reading);
+    // A headword of letters and katakana (Ｅメール [イーメール]) is a loanword too.
+    bool spelled_in_kana = reading.empty() || !latin.empty() || is_latin_and_katakana(headword);
+    std::string kana = !spelled_in_kana ? "" : katakana_only(reading.empty() ? headword : reading);
     if (kana.empty())
         return;
     std::vector<std::string> glosses;
@@ -195,10 +229,10 @@ void read_line(const std::string& line, const std::function<void(const loanword&
         bool rejected = entry_rejected || sense_rejected
                         || (!parts.has_number && n > 0 && any_rejected(parts.tags_before_number));
         if (latin.empty() && !rejected && is_ascii_word(parts.text))
-            each({parts.text, kana, false, common, computing, static_cast<int>(n)});
+            each({parts.text, kana, false, common, computing, parts.from_english, static_cast<int>(n)});
     }
     if (!latin.empty() && !entry_rejected && !first_sense_rejected)
-        each({latin, kana, true, common, first_sense_computing, 0});
+        each({latin, kana, true, common, first_sense_computing, true, 0});
 }
 
 }  // namespace

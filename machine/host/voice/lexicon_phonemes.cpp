@@ -423,10 +423,12 @@ std::string katakana_of_phonemes(const std::string& word, const std::vector<phon
         if (is_vowel_at(p, k + 1)) {
             if (doubles(word, p, k))
                 out += "ッ";
-            bool after_consonant = k > 0 && is_consonant(p, k - 1);
+            // After k, g and s a w before i or e is the vowel alone (quick
+            // クイック, switch スイッチ), elsewhere ウィ (bandwidth バンドウィドス).
+            bool after_kgs = k > 0 && (is_named(p, k - 1, "k") || is_named(p, k - 1, "g") || is_named(p, k - 1, "s"));
             const std::string& v = p[k + 1].sound.name;
-            if (c == "w" && after_consonant && (v == "ih" || v == "iy" || v == "eh" || v == "ey"))
-                k = write_vowel(k + 1, nullptr, false);  // quick クイック, switch スイッチ
+            if (c == "w" && after_kgs && (v == "ih" || v == "iy" || v == "eh" || v == "ey"))
+                k = write_vowel(k + 1, nullptr, false);
             else
                 k = write_vowel(k + 1, &row, yod_before(word, p, k));
             continue;

@@ -26,8 +26,8 @@ const kana_sound kana_sounds[] = {
     {"ア", "a"}, {"イ", "i"}, {"ウ", "u"}, {"エ", "e"}, {"オ", "o"}, {"ァ", "a"}, {"ィ", "i"}, {"ゥ", "u"},
     {"ェ", "e"}, {"ォ", "o"}, {"カ", "ka"}, {"キ", "ki"}, {"ク", "ku"}, {"ケ", "ke"}, {"コ", "ko"}, {"ガ", "ka"},
     {"ギ", "ki"}, {"グ", "ku"}, {"ゲ", "ke"}, {"ゴ", "ko"}, {"サ", "sa"}, {"シ", "si"}, {"ス", "su"}, {"セ", "se"},
-    {"ソ", "so"}, {"ザ", "sa"}, {"ジ", "si"}, {"ズ", "su"}, {"ゼ", "se"}, {"ゾ", "so"}, {"タ", "ta"}, {"チ", "si"},
-    {"ツ", "su"}, {"テ", "te"}, {"ト", "to"}, {"ダ", "ta"}, {"ヂ", "si"}, {"ヅ", "su"}, {"デ", "te"}, {"ド", "to"},
+    {"ソ", "so"}, {"ザ", "sa"}, {"ジ", "si"}, {"ズ", "su"}, {"ゼ", "se"}, {"ゾ", "so"}, {"タ", "ta"}, {"チ", "ti"},
+    {"ツ", "tu"}, {"テ", "te"}, {"ト", "to"}, {"ダ", "ta"}, {"ヂ", "ti"}, {"ヅ", "su"}, {"デ", "te"}, {"ド", "to"},
     {"ナ", "na"}, {"ニ", "ni"}, {"ヌ", "nu"}, {"ネ", "ne"}, {"ノ", "no"}, {"ハ", "ha"}, {"ヒ", "hi"}, {"フ", "hu"},
     {"ヘ", "he"}, {"ホ", "ho"}, {"バ", "pa"}, {"ビ", "pi"}, {"ブ", "pu"}, {"ベ", "pe"}, {"ボ", "po"}, {"パ", "pa"},
     {"ピ", "pi"}, {"プ", "pu"}, {"ペ", "pe"}, {"ポ", "po"}, {"マ", "ma"}, {"ミ", "mi"}, {"ム", "mu"}, {"メ", "me"},
@@ -98,6 +98,24 @@ std::string rough_sound_of_katakana(const std::string& katakana)
         rough += sound;
     }
     return rough;
+}
+
+size_t kana_edits(const std::string& a, const std::string& b)
+{
+    // Katakana are three bytes each in UTF-8: compared three bytes at a time.
+    size_t n = a.size() / 3, m = b.size() / 3;
+    std::vector<size_t> row(m + 1), previous(m + 1);
+    for (size_t j = 0; j <= m; ++j)
+        previous[j] = j;
+    for (size_t i = 1; i <= n; ++i) {
+        row[0] = i;
+        for (size_t j = 1; j <= m; ++j) {
+            bool same = a.compare((i - 1) * 3, 3, b, (j - 1) * 3, 3) == 0;
+            row[j] = std::min({previous[j - 1] + (same ? 0 : 1), previous[j] + 1, row[j - 1] + 1});
+        }
+        std::swap(row, previous);
+    }
+    return previous[m];
 }
 
 std::string rough_sound_of_letters(const std::string& word)

@@ -4,7 +4,9 @@
 // changed, is built again.
 #include "machine/host/voice/lexicon_table.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,6 +103,27 @@ bool write_all(int fd, const char* data, size_t size)
     return true;
 }
 
+// Removes the temporary files that writers which ended before renaming them
+// left beside the cache (their process is gone); those of writers still at
+// work stay.
+void remove_abandoned(const std::string& folder, const std::string& temporary_prefix)
+{
+    DIR* entries = opendir(folder.c_str());
+    if (entries == nullptr)
+        return;
+    while (const dirent* entry = readdir(entries)) {
+        std::string name = entry->d_name;
+        if (name.rfind(temporary_prefix, 0) != 0)
+            continue;
+        std::string number = name.substr(temporary_prefix.size());
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9)
+            continue;
+        if (kill(static_cast<pid_t>(std::stol(number)), 0) != 0 && errno == ESRCH)
+            unlink((folder + '/' + name).c_str());
+    }
+    closedir(entries);
+}
+
 // Writes the cache beside where it goes and renames it there, so that a reader
 // sees the old file or the new one, never half of one.
 bool write_cache(const std::string& cache_file, const std::string& header, const std::string& lines)
@@ -112,6 +135,7 @@ bool write_cache(const std::string& cache_file, const std::string& header, const
     for (size_t at = 1; at <= folder.size(); ++at)
         if (at == folder.size() || folder[at] == '/')
             mkdir(folder.substr(0, at).c_str(), 0700);  // one that exists already is fine
+    remove_abandoned(folder, cache_file.substr(slash + 1) + ".new.");
     std::string temporary = cache_file + ".new." + std::to_string(getpid());
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
