@@ -31,6 +31,7 @@ fi
 echo "text: $text"
 g++ -O2 -std=c++20 -I. -DVELKORN_BINARY="\"$velkorn\"" -o "$work/voice_bench" bench/voice_bench.cpp \
     tests/host/voice_session.cpp tests/host/wav_analysis.cpp tests/host/program_run.cpp \
-    machine/host/voice/voice_text.cpp machine/host/voice/voice_engine.cpp machine/host/system/processes.cpp \
+    machine/host/voice/voice_text.cpp machine/host/voice/voice_line_start.cpp machine/host/voice/voice_engine.cpp \
+    machine/host/system/processes.cpp \
     machine/common/escape_scanner.cpp machine/common/sjis.cpp -pthread -lutil
 "$work/voice_bench" "$text" "${2:-60}" "${3:-8}" ${5:+"$5"}

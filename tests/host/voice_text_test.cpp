@@ -55,10 +55,11 @@ TEST(voice_text, sentences_are_cut_where_they_end_and_lines_are_joined)
          "独特のオペレーティングシ\r\nステムを指すこ\r\nともあります。次です。",
          "[独特のオペレーティングシステムを指すこともあります。][次です。]"},
         {"a sentence ends at its line end", "一つ。\r\n二つ。\r\n", "[一つ。][二つ。]"},
-        {"Latin words at a line end", "and the Debian archives carry\r\npackages GNU/\r\nHurd http://a.org/\r\nb",
-         "[and the Debian archives carry packages GNU/Hurd http://a.org/b]"},
-        {"a Latin word cut where the line was full", "これは\r\nDebian の archi\r\nves です\r\n", "[これはDebianのarchivesです]"},
-        {"the same in lines of as many characters", "これはいいです\r\nこれはです D\r\nebian", "[これはいいですこれはですDebian]"},
+        {"Latin words at a line end, and names cut after a sign",
+         "and the Debian archives carry\r\nmore packages for Debian GNU/\r\nHurd at http://www.debian.org/\r\nports/hurd",
+         "[and the Debian archives carry more packages for Debian GNU/Hurd at http://www.debian.org/ports/hurd]"},
+        {"a Latin word cut at a hyphen", "これは\r\nDebian の non-\r\nfree です\r\n", "[これはDebianのnon-freeです]"},
+        {"Latin words at the end of lines as wide as the widest", "copies of\r\nthis, and\r\n(that)", "[copies of this, and (that)]"},
         {"points inside words and numbers", "版 3.0 は www.debian.org に。It is. Yes.",
          "[版3.0はwww.debian.orgに。][It is.][Yes.]"},
         {"full-width point", "３．０です．次", "[３．０です．][次]"},
@@ -78,9 +79,9 @@ TEST(voice_text, each_kind_of_paragraph_end_cuts_and_rests_once)
         {"empty lines", "一つ目の\r\n段落\r\n\r\n\r\n\r\n二つ目\r\n", "[一つ目の段落]|[二つ目]"},
         {"blank line of spaces", "一つ目\r\n  \r\n二つ目", "[一つ目]|[二つ目]"},
         {"full-width indent", "一つ目の\r\n段落\r\n　二つ目", "[一つ目の段落]|[二つ目]"},
-        {"tab indent", "一つ目\r\n\t二つ目", "[一つ目]|[二つ目]"},
-        {"deeper ASCII indent, not the same one",
-         "    一つ目の\r\n    段落\r\n        二つ目の\r\n    段落", "[一つ目の段落]|[二つ目の段落]"},
+        {"a paragraph's first line indented deeper than the last line before",
+         "    一つ目の段落はここにあって、まだ続きます\r\n    終わり\r\n        二つ目の段落はもっと深く字下げ\r\n    されています",
+         "[一つ目の段落はここにあって、まだ続きます終わり]|[二つ目の段落はもっと深く字下げされています]"},
         {"no rest before any text", "\r\n\r\n　一つ目", "[一つ目]"},
         {"a wrapped line that begins with a blank", "the Debian\r\n archives", "[the Debian archives]"},
     };
@@ -205,21 +206,32 @@ TEST(voice_text, from_quiet_a_long_first_sentence_is_said_in_two_where_a_reader_
 
 TEST(voice_text, what_was_read_before_the_voice_caught_up_does_not_count_as_a_line_of_the_text)
 {
-    // The start notice has no line end; the screen is cleared after it. The
-    // text's lines of equal length then are full ones, and a word cut at the
-    // end of one is one word.
-    voice_splitter s;
-    std::vector<voice_piece> out;
-    for (char c : cp932_of("\x1B[16m 15ﾌﾝｺﾞﾄﾆﾖﾐｱｹﾞｦﾃｲｼｼﾏｽ ﾘﾀｰﾝｷｰﾃﾞｼﾞｯｺｰ\x1B[m"))
-        splitter_feed(s, static_cast<byte>(c), out);
-    splitter_flush(s, out);
-    out.clear();
-    s.from_quiet = false;
-    for (char c : cp932_of("これはいいです\r\nこれは、そう\r\nこれはです D\r\nebian"))
-        splitter_feed(s, static_cast<byte>(c), out);
-    splitter_flush(s, out);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].text, cp932_of("これはいいですこれは、そうこれはですDebian"));
+    // The start notice begins with a blank and has no line end; the screen is
+    // cleared after it. The text's first line begins a line of its own (its
+    // bullet is seen as one), and the indent it shares with the lines after it
+    // is no deeper one: a short text is read as a long one is.
+    const std::string texts[] = {
+        "    一つ目の文は\r\n    二行目に続きます。\r\n    三行目の文は\r\n    四行目に続きます。\r\n",
+        "  * 一つ目の項目は\r\n    二行目に続きます。\r\n  * 二つ目の項目は\r\n    四行目に続きます。\r\n",
+    };
+    for (const std::string& text : texts) {
+        voice_splitter s;
+        std::vector<voice_piece> out;
+        for (char c : cp932_of("\x1B[16m\x1B[>5h 15ﾌﾝｺﾞﾄﾆﾖﾐｱｹﾞｦﾃｲｼｼﾏｽ ﾘﾀｰﾝｷｰﾃﾞｼﾞｯｺｰ\x1B[>5l\x1B[m"))
+            splitter_feed(s, static_cast<byte>(c), out);
+        splitter_flush(s, out);
+        out.clear();
+        s.from_quiet = false;
+        for (char c : cp932_of(text))
+            splitter_feed(s, static_cast<byte>(c), out);
+        splitter_flush(s, out);
+        std::string said;
+        for (const voice_piece& p : out)
+            said += p.paragraph_pause ? std::string("|") : "[" + p.text + "]";
+        std::string first = text.substr(0, 4) == "    " ? "一つ目の文は二行目" : "一つ目の項目は二行目";
+        std::string second = text.substr(0, 4) == "    " ? "三行目の文は四行目" : "二つ目の項目は四行目";
+        EXPECT_EQ(said, cp932_of("[" + first + "に続きます。][" + second + "に続きます。]"));
+    }
 }
 
 TEST(voice_text, a_new_piece_begins_at_its_first_character_with_words)

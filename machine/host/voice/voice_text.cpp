@@ -7,6 +7,7 @@
 
 #include "machine/common/escape_scanner.h"
 #include "machine/common/sjis.h"
+#include "machine/host/voice/voice_line_start.h"
 #include "machine/host/voice/voice_settings.h"
 
 namespace {
@@ -221,6 +222,14 @@ bool is_colon(unsigned code)
 
 constexpr int deepest_brackets = 8;
 
+constexpr size_t tab_columns = 8;
+// Columns a line of Latin words may stop short of the width and still have
+// been wrapped there (some wrappers stop one short of it).
+constexpr size_t latin_wrap_slack = 2;
+// Next to Japanese: a character that may not begin a line taken down with the
+// one before it, or a Latin word in brackets kept whole.
+constexpr size_t japanese_wrap_slack = 12;
+
 void start_afresh(voice_splitter& s)
 {
     s.latin = 0;
@@ -268,79 +277,226 @@ void cut_from_quiet(voice_splitter& s, std::vector<voice_piece>& out)
     s.phrase_end = 0;
 }
 
-// A rest between paragraphs, once however many empty lines or indents mark it.
-void paragraph_end(voice_splitter& s, std::vector<voice_piece>& out)
+// The end of a unit a reader takes as one (a sentence, an item, a table's row):
+// what it holds is said with a sentence's rest, and a bracket left open in it
+// does not hold up the next.
+void unit_end(voice_splitter& s, std::vector<voice_piece>& out)
 {
     hand_over(s, sentence_end::stop, out);
     s.bracket_depth = 0;
     s.stop_in_brackets = false;
+}
+
+// A rest between paragraphs, once however many empty lines or indents mark it.
+void paragraph_end(voice_splitter& s, std::vector<voice_piece>& out)
+{
+    unit_end(s, out);
     if (!s.paragraph_pending)
         return;
     out.push_back({true, {}, sentence_end::stop});
     s.paragraph_pending = false;
 }
 
-void line_end(voice_splitter& s, std::vector<voice_piece>& out)
+// Whether a line end between two Latin words stands for the blank the wrapping
+// took. A line that ends in a hyphen, or in a sign that goes inside a name
+// (GNU/ Hurd, a URL cut after its slash or point), was cut inside a word; after
+// a letter, a digit, or a sign a writer sets a blank after (a comma, a closing
+// bracket), the blank was there. Before a closing sign or a comma none was. A
+// word cut just where a full line ran out looks like two words to this test:
+// telling it apart takes knowing the words.
+bool wrap_took_a_blank(unsigned last, byte first)
 {
+    bool after = is_latin_word_byte(static_cast<byte>(last)) || last == ',' || last == ';' || last == ':'
+        || last == ')' || last == ']' || last == '}' || last == '"' || last == '\'' || last == '!' || last == '?';
+    bool before = first > ' ' && first < 0x7F && first != ')' && first != ']' && first != '}' && first != ','
+        && first != '.' && first != ';' && first != ':' && first != '!' && first != '?';
+    return last < 0x80 && after && before;
+}
+
+// The width the text's lines are wrapped at: the width most of its wide lines
+// have. Wide lines are those near the widest that more than a fiftieth of the
+// lines reach, so that a long command or name that ran past the width does
+// not count; of them the most frequent width, so that a wrapper that stops a
+// column short of the width (a full-width character that does not fit) counts
+// by the width it mostly keeps. 0 while no line is known.
+size_t wrap_width(const voice_splitter& s)
+{
+    unsigned allowed = s.lines_counted / 50;
+    unsigned reaching = 0;
+    size_t widest = s.width_counts.size();
+    while (widest-- > 0) {
+        reaching += s.width_counts[widest];
+        if (reaching > allowed)
+            break;
+    }
+    if (widest >= s.width_counts.size())
+        return 0;
+    size_t width = widest;
+    for (size_t w = widest; w-- > widest * 3 / 4;)
+        if (s.width_counts[w] > s.width_counts[width])
+            width = w;
+    return width;
+}
+
+// Whether the line before ended where the writer ended it, not where the width
+// ran out: this line's first word would have fitted at its end. Where two Latin
+// words meet, a wrapper leaves no room it could have used; next to Japanese it
+// leaves a few columns (a character that may not begin a line goes down with
+// the one before it, and a bracket with the word in it).
+bool ended_by_choice(const voice_splitter& s, const line_start& start)
+{
+    size_t width = wrap_width(s);
+    if (width == 0)
+        return false;
+    bool between_latin = s.previous_last < 0x80 && start.first_latin;
+    size_t room = !between_latin ? japanese_wrap_slack
+        : wrap_took_a_blank(s.previous_last, start.first) ? 1 + latin_wrap_slack : latin_wrap_slack;
+    return s.previous_columns + start.word_columns + room <= width;
+}
+
+enum class line_step { goes_on, new_unit, new_paragraph };
+
+// What a line's start means to the unit the line before is in. A command, a
+// table's row and a bullet begin a unit, and so does whatever follows a command
+// or a row. A line cut where the width ran out goes on in the next, whatever
+// its indent (an item's hanging indent, a manual page's tab) and whatever it
+// begins with (an item's number there is a word of the sentence). A line the
+// writer ended early ends its unit: the next line begins one, or a paragraph
+// when it is indented deeper (under a heading, or a paragraph's first line),
+// unless it is indented under an item, which it goes on (an option's words
+// under the option).
+line_step judge_line(const voice_splitter& s, const line_start& start)
+{
+    bool alone = start.mark == line_mark::prompt || start.mark == line_mark::table || start.mark == line_mark::rule;
+    if (alone || s.previous_alone || start.mark == line_mark::bullet)
+        return line_step::new_unit;
+    // A line begun before the voice caught up is of a width not known.
+    if (!s.previous_measured || !ended_by_choice(s, start))
+        return line_step::goes_on;
+    if (start.mark == line_mark::number || start.mark == line_mark::option)
+        return line_step::new_unit;
+    if (s.unit_is_item && s.indent > s.unit_indent)
+        return line_step::goes_on;
+    return s.indent > s.previous_indent ? line_step::new_paragraph : line_step::new_unit;
+}
+
+bool said_character(voice_splitter& s, const byte* bytes, size_t count, std::vector<voice_piece>& out);
+
+// The line's first characters have settled how it begins: the unit before
+// goes on or ends, and the held characters are read (a bullet's sign and a
+// table's border are not).
+bool settle_line(voice_splitter& s, std::vector<voice_piece>& out)
+{
+    line_start start = read_line_start(s.held);
+    s.holding = false;
+    line_step step = s.previous_words ? judge_line(s, start) : line_step::new_unit;
+    if (step == line_step::goes_on) {
+        ++s.unit_lines;
+    } else {
+        if (step == line_step::new_paragraph)
+            paragraph_end(s, out);
+        else
+            unit_end(s, out);
+        s.unit_indent = s.indent;
+        s.unit_lines = 1;
+        s.unit_is_item = start.mark == line_mark::bullet || start.mark == line_mark::number
+            || start.mark == line_mark::option;
+    }
+    s.line_alone = start.mark == line_mark::prompt || start.mark == line_mark::table || start.mark == line_mark::rule;
+    s.dropping_rule = start.mark == line_mark::rule;
+    s.line_has_words = s.line_has_words || s.dropping_rule;  // a border is no empty line
+    std::vector<held_character> held;
+    held.swap(s.held);
+    bool starts = false;
+    size_t from = start.mark == line_mark::bullet ? start.marker_characters : 0;
+    for (size_t i = from; i < held.size(); ++i) {
+        starts = said_character(s, held[i].bytes, held[i].count, out) || starts;
+        // An item's number is read with its item: its point is no stop.
+        if (i + 1 == start.marker_characters && start.mark == line_mark::number)
+            s.after_stop = false;
+    }
+    held.clear();
+    s.held.swap(held);  // its storage serves the next line
+    return starts;
+}
+
+void hold(voice_splitter& s, const byte* bytes, size_t count, bool blank)
+{
+    held_character c{{bytes[0], count == 2 ? bytes[1] : byte{0}}, static_cast<unsigned char>(count), blank};
+    s.held.push_back(c);
+}
+
+// The last line with words, for the next line's start to be judged against.
+void remember_line(voice_splitter& s)
+{
+    s.previous_words = true;
+    s.previous_measured = s.line_measured;
+    s.previous_alone = s.line_alone;
+    s.previous_indent = s.indent;
+    s.previous_columns = s.line_text_columns;
+    s.previous_last = s.last_character;
+    if (s.line_measured && !s.line_alone) {
+        ++s.width_counts[std::min(s.line_text_columns, widest_counted_line - 1)];
+        ++s.lines_counted;
+    }
+}
+
+bool line_end(voice_splitter& s, std::vector<voice_piece>& out)
+{
+    bool starts = s.holding && settle_line(s, out);
     // A sentence ends at its line end, but a bracket closed after a stop waits
     // for what the next line begins with.
     if (s.after_stop && !s.stop_was_in_brackets)
         hand_over(s, sentence_end::stop, out);
-    // A line as wide as the widest before it, in columns or in characters
-    // (editors wrap by the one or the other), was cut where the width ran out,
-    // word or no word; a shorter one where a blank was (the first line of all
-    // is taken as such).
-    bool cut_at_width = (s.widest_line > 0 && s.line_columns + 1 >= s.widest_line)
-        || (s.longest_line > 0 && s.line_characters + 1 >= s.longest_line);
-    if (s.line_measured) {
-        s.widest_line = std::max(s.widest_line, s.line_columns);
-        s.longest_line = std::max(s.longest_line, s.line_characters);
-    } else {
-        // The line began before the voice caught up (after the start notice
-        // the screen is cleared): its length says nothing, so it is taken as
-        // full when a width is known.
-        cut_at_width = s.widest_line > 0;
-    }
-    s.line_end_after_latin = s.has_words && !s.blank_pending && s.last_latin_word && !cut_at_width;
-    s.line_columns = 0;
-    s.line_characters = 0;
-    s.line_measured = true;
+    s.line_end_after_word = s.has_words && !s.blank_pending;
     if (s.line_has_words) {
-        s.line_has_words = false;
+        remember_line(s);
         s.paragraph_pending = true;
     } else {
         paragraph_end(s, out);
+        s.previous_words = false;
     }
+    s.line_has_words = false;
     s.at_line_start = true;
     s.indent = 0;
+    s.line_columns = 0;
+    s.line_text_columns = 0;
+    s.line_measured = true;
+    s.line_alone = false;
+    s.dropping_rule = false;
+    return starts;
 }
 
 // Control bytes, inside a sequence or not: the console acts on them either way.
-void control_byte(voice_splitter& s, byte b, std::vector<voice_piece>& out)
+bool control_byte(voice_splitter& s, byte b, std::vector<voice_piece>& out)
 {
-    if (b == '\n') {
-        line_end(s, out);
-    } else if (b == '\t') {
-        // A tab moves on to the next stop: a blank, or an indent at a line's start.
-        if (s.at_line_start)
-            paragraph_end(s, out);
-        else if (s.has_words)
-            s.blank_pending = true;
+    if (b == '\n')
+        return line_end(s, out);
+    if (b != '\t')
+        return false;
+    // A tab moves on to the next stop: an indent at a line's start, else a blank.
+    s.line_columns = (s.line_columns / tab_columns + 1) * tab_columns;
+    if (s.at_line_start) {
+        s.indent = s.line_columns;
+    } else if (s.holding) {
+        byte blank = ' ';
+        hold(s, &blank, 1, true);
+        return line_start_settled(s.held) && settle_line(s, out);
+    } else if (s.has_words) {
+        s.blank_pending = true;
     }
+    return false;
 }
 
-// A blank: at a line's start an indent, elsewhere what separates two words.
-void blank_character(voice_splitter& s, size_t count, std::vector<voice_piece>& out)
+// A blank before a line's first word: its indent, or with a full-width space
+// the start of a paragraph.
+void line_start_blank(voice_splitter& s, size_t count, std::vector<voice_piece>& out)
 {
-    if (!s.at_line_start) {
-        if (s.has_words)
-            s.blank_pending = true;
-        return;
+    if (count == 2) {
+        paragraph_end(s, out);
+        s.previous_words = false;
     }
-    if (count == 2)
-        paragraph_end(s, out);  // a full-width space: the indent of a new paragraph
-    else
-        ++s.indent;
+    s.indent = s.line_columns;
 }
 
 // One whole character with something to say: one byte, or a lead byte and its
@@ -348,15 +504,6 @@ void blank_character(voice_splitter& s, size_t count, std::vector<voice_piece>& 
 bool word_character(voice_splitter& s, const byte* bytes, size_t count, character_kind kind,
                     std::vector<voice_piece>& out)
 {
-    if (s.at_line_start) {
-        // Indented further than the line before: a new paragraph (lines all
-        // indented alike are one text, and a single blank is where a wrapped
-        // line happened to begin).
-        if (s.indent >= s.indent_before + 2 && s.paragraph_pending)
-            paragraph_end(s, out);
-        s.indent_before = s.indent;
-        s.at_line_start = false;
-    }
     script this_script = script_of(bytes, count);
     if (s.after_stop && s.stop_is_point && !s.blank_pending && is_alphanumeric(bytes, count))
         s.after_stop = false;  // 3.0, www.debian.org: no sentence ends here
@@ -379,16 +526,13 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
             s.sentence.push_back(' ');
             ++s.latin;
         }
-    } else if (s.line_end_after_latin && s.has_words && count == 1 && is_latin_word_byte(bytes[0])) {
-        // Latin words wrapped at a blank had it there (the wrapping took it);
-        // a word cut where the line was full, or a long name cut after a sign
-        // (GNU/ Hurd, a URL), stays whole.
+    } else if (s.line_end_after_word && s.has_words && count == 1 && wrap_took_a_blank(s.last_character, bytes[0])) {
         s.phrase_end = s.sentence.size();
         s.sentence.push_back(' ');
         ++s.latin;
     }
     s.blank_pending = false;
-    s.line_end_after_latin = false;
+    s.line_end_after_word = false;
 
     phrase_role role = role_of(bytes, count, kind);
     unsigned code = count == 2 ? static_cast<unsigned>(bytes[0]) << 8 | bytes[1] : bytes[0];
@@ -447,18 +591,44 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
     return starts;
 }
 
-bool character(voice_splitter& s, const byte* bytes, size_t count, std::vector<voice_piece>& out)
+// A character read as the line goes on: blanks, words, and the rest of a
+// border, which is not read.
+bool said_character(voice_splitter& s, const byte* bytes, size_t count, std::vector<voice_piece>& out)
 {
-    s.line_columns += count == 2 ? static_cast<size_t>(sjis_pair_columns(bytes[0], bytes[1])) : 1;
-    ++s.line_characters;
     character_kind kind = count == 2 ? kind_of_pair(bytes[0], bytes[1]) : kind_of_single(bytes[0]);
-    if (kind == unread)
-        return false;
+    if (s.dropping_rule) {
+        if (kind == blank || (count == 1 && is_rule_sign(bytes[0])))
+            return false;
+        s.dropping_rule = false;
+    }
     if (kind == blank) {
-        blank_character(s, count, out);
+        if (s.has_words)
+            s.blank_pending = true;
         return false;
     }
     return word_character(s, bytes, count, kind, out);
+}
+
+bool character(voice_splitter& s, const byte* bytes, size_t count, std::vector<voice_piece>& out)
+{
+    s.line_columns += count == 2 ? static_cast<size_t>(sjis_pair_columns(bytes[0], bytes[1])) : 1;
+    character_kind kind = count == 2 ? kind_of_pair(bytes[0], bytes[1]) : kind_of_single(bytes[0]);
+    if (kind == unread)
+        return false;
+    if (kind != blank)
+        s.line_text_columns = s.line_columns;
+    if (s.at_line_start) {
+        if (kind == blank) {
+            line_start_blank(s, count, out);
+            return false;
+        }
+        s.at_line_start = false;
+        s.holding = true;
+    }
+    if (!s.holding)
+        return said_character(s, bytes, count, out);
+    hold(s, bytes, count, kind == blank);
+    return line_start_settled(s.held) && settle_line(s, out);
 }
 
 }  // namespace
@@ -481,10 +651,8 @@ int rest_after_ms(sentence_end end)
 bool splitter_feed(voice_splitter& s, byte b, std::vector<voice_piece>& out)
 {
     scan_report r = scan_byte(s.scanner, b);
-    if (r.event == scan_event::control) {
-        control_byte(s, static_cast<byte>(r.code), out);
-        return false;
-    }
+    if (r.event == scan_event::control)
+        return control_byte(s, static_cast<byte>(r.code), out);
     if (r.event != scan_event::character)
         return false;  // a sequence, or part of one: nothing to say
     if (r.code > 0xFF) {
@@ -497,7 +665,20 @@ bool splitter_feed(voice_splitter& s, byte b, std::vector<voice_piece>& out)
 
 void splitter_flush(voice_splitter& s, std::vector<voice_piece>& out)
 {
+    if (s.holding)
+        settle_line(s, out);
     hand_over(s, s.after_stop ? sentence_end::stop : sentence_end::cut, out);
     s.from_quiet = true;
+    // The voice catches up before a wait, a prompt or a cleared screen, and
+    // what is shown next begins a line (the start notice has no line end, and
+    // the text comes on the cleared screen); how that line stands to the one
+    // before, and how wide it is, is not known.
     s.line_measured = false;
+    s.previous_measured = false;
+    if (!s.at_line_start) {
+        s.at_line_start = true;
+        s.indent = 0;
+        s.line_columns = 0;
+        s.line_text_columns = 0;
+    }
 }

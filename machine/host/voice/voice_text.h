@@ -14,11 +14,13 @@
 // words are heard soon.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "machine/common/escape_scanner.h"
+#include "machine/host/voice/voice_line_start.h"
 #include "machine/machine.h"
 
 // How a piece ends, which sets the rest after it.
@@ -34,6 +36,9 @@ struct voice_piece {
     std::string text;      // code page 932: words, and a blank where one separates them
     sentence_end end;
 };
+
+// Lines wider than this count as this wide.
+inline constexpr size_t widest_counted_line = 256;
 
 // The kind of the last character with words, for what a blank means next to it.
 enum class script { none, latin, japanese };
@@ -51,11 +56,6 @@ struct voice_splitter {
     bool stop_in_brackets = false;      // a stop came inside the brackets still open
     bool stop_was_in_brackets = false;  // after_stop comes from a bracket closed after a stop
     script last_script = script::none;
-    bool at_line_start = true;
-    bool line_has_words = false;
-    size_t indent = 0;          // ASCII blanks at the start of this line so far
-    size_t indent_before = 0;   // those of the last line with words
-    bool paragraph_pending = false;  // text was read since the last paragraph pause
     // Starting from quiet: the first sentence may be cut early, at first_comma
     // or phrase_end (byte offsets in sentence just after them; 0: none yet).
     bool from_quiet = true;
@@ -68,12 +68,34 @@ struct voice_splitter {
     unsigned last_character = 0;
     unsigned character_before = 0;
     bool last_latin_word = false;       // that character is an ASCII letter or digit
-    bool line_end_after_latin = false;  // a line end came right after it, in a line shorter than the widest
-    size_t line_columns = 0;    // columns of the line so far
-    size_t widest_line = 0;     // columns of the widest line before it
-    size_t line_characters = 0; // characters of the line so far
-    size_t longest_line = 0;    // characters of the longest line before it
-    bool line_measured = true;  // the line so far came with no catching up inside it
+    bool line_end_after_word = false;   // a line end came right after it, with no blank between
+
+    // The page's layout, which says where a reader takes a new unit to begin.
+    bool at_line_start = true;
+    bool line_has_words = false;
+    bool paragraph_pending = false;  // text was read since the last paragraph pause
+    size_t indent = 0;               // columns of blanks at the start of this line (a tab to its stop)
+    std::vector<held_character> held;  // the line's first characters, until they settle how it begins
+    bool holding = false;
+    bool dropping_rule = false;      // a table's border goes on: its signs are not read
+    bool line_alone = false;         // this line is a command or a table's row: a unit of its own
+    size_t line_columns = 0;         // columns of the line so far
+    size_t line_text_columns = 0;    // those up to its last character that is no blank
+    bool line_measured = true;       // the line so far came with no catching up inside it
+    // The last line, against which the next line's start is judged.
+    bool previous_words = false;     // it had words (else it was empty, or there was none)
+    bool previous_measured = false;
+    bool previous_alone = false;
+    size_t previous_indent = 0;
+    size_t previous_columns = 0;
+    unsigned previous_last = 0;      // its last character with words
+    // The unit its lines make: where its first line began, how many lines it has.
+    size_t unit_indent = 0;
+    size_t unit_lines = 0;
+    bool unit_is_item = false;       // its first line has an item's marker or an option
+    // How wide the text's lines are, for whether a line ended where the width ran out.
+    std::array<unsigned, widest_counted_line> width_counts{};
+    unsigned lines_counted = 0;
 };
 
 // Feeds one byte. Pieces that are complete go to out. True when this byte
