@@ -88,6 +88,73 @@ TEST(voice_text, each_kind_of_paragraph_end_cuts_and_rests_once)
     expect_pieces(cases, std::size(cases), false);
 }
 
+// A wide line before a layout, and an empty line after it, so that the
+// text's width is known as in a longer text.
+std::string after_a_wide_line(const std::string& layout)
+{
+    return "このテキストの行は、どれもおよそこの行の幅で折り返されています。\r\n\r\n" + layout;
+}
+
+const std::string wide_line_piece = "[このテキストの行は、どれもおよそこの行の幅で折り返されています。]|";
+
+TEST(voice_text, units_follow_the_layout_of_the_page)
+{
+    const splitting_case cases[] = {
+        {"a list item's hanging indent goes on, its bullet is not read",
+         after_a_wide_line("  * 機能満載: Debian には現在 59100 超のソフトウェアパッケージが\r\n"
+                           "    収録されています。どれをインストールするかはユーザが選\r\n"
+                           "    択できます。\r\n"),
+         wide_line_piece + "[機能満載: Debianには現在59100超のソフトウェアパッケージが収録されています。]"
+                           "[どれをインストールするかはユーザが選択できます。]"},
+        {"a manual page's lines that col -b starts with a tab go on",
+         after_a_wide_line("       --author\t\t       -l と合わせて使用した時、作成者を表\r\n"
+                           "\t      示する\r\n"
+                           "\t      二行目も同じ字下げで続き、\r\n"
+                           "\t      終わります。\r\n"),
+         wide_line_piece + "[--author -lと合わせて使用した時、作成者を表示する二行目も同じ字下げで続き、終わります。]"},
+        {"contents: each entry with its own number",
+         after_a_wide_line("1. 定義と概要\r\n"
+                           "    1.1. この文書の目的と読み方、関係する他の文書について\r\n"
+                           "    知りたいこと\r\n"
+                           "    1.2. 導入\r\n"
+                           "2. 取得とインストール\r\n"),
+         wide_line_piece + "[1.定義と概要][1.1.この文書の目的と読み方、関係する他の文書について知りたいこと][1.2.導入]"
+                           "[2.取得とインストール]"},
+        {"commands as wide as the text's lines, and what one prints",
+         "$ tar -xvzf gentoo-0.9.12.tar.gz\r\n$ dh_make -f gentoo-0.9.12.tar.gz\r\n$ ls -F\r\ngentoo-0.9.12/\r\n",
+         "[$ tar -xvzf gentoo-0.9.12.tar.gz][$ dh_make -f gentoo-0.9.12.tar.gz][$ ls -F][gentoo-0.9.12/]"},
+        {"an option list: each option with the words indented under it",
+         after_a_wide_line("       -a, --all\r\n"
+                           "\t      隠れた要素も表示する\r\n"
+                           "       -B, --ignore-backups\r\n"
+                           "\t      ~ で終わる要素を表示しない\r\n"),
+         wide_line_piece + "[-a, --all隠れた要素も表示する][-B, --ignore-backups ~で終わる要素を表示しない]"},
+        {"an option in a sentence cut at the wrap width is a word of it",
+         after_a_wide_line("    形式はそれぞれ、長いものは -l と同じで、短いものは\r\n"
+                           "    -1 と同じになり、この行の幅で折り返されています。\r\n"),
+         wide_line_piece + "[形式はそれぞれ、長いものは-lと同じで、短いものは-1と同じになり、この行の幅で折り返されています。]"},
+        {"an ASCII table: a row is a unit, a border is not read",
+         "+--------+--------+\r\n|名前    |内容    |\r\n|--------+--------|\r\n|1       |コマンド|\r\n+--------+--------+\r\n",
+         "[|名前|内容|][|1 |コマンド|]"},
+        {"a heading with its body indented under it",
+         after_a_wide_line("名前\r\n       ls - ディレクトリの内容を一覧表示する\r\n"),
+         wide_line_piece + "[名前]|[ls -ディレクトリの内容を一覧表示する]"},
+        {"a short line at the same indent is a line of its own",
+         after_a_wide_line(".gpg.keygen.name\r\n鍵の持ち主の名前を入力してください。\r\n"),
+         wide_line_piece + "[.gpg.keygen.name][鍵の持ち主の名前を入力してください。]"},
+        {"English lines as wide as the widest keep the blank the wrap took",
+         "    Permission is granted to make and distribute verbatim copies of\r\n"
+         "    this document provided the copyright notice and this permission\r\n"
+         "    notice are kept.\r\n",
+         "[Permission is granted to make and distribute verbatim copies of this document provided the copyright "
+         "notice and this permission notice are kept.]"},
+        {"bullets that are only a sign are not read",
+         "  * 一つ目\r\n  - 二つ目\r\n  + 三つ目\r\n  o four\r\n  ・ 五つ目\r\n",
+         "[一つ目][二つ目][三つ目][four][五つ目]"},
+    };
+    expect_pieces(cases, std::size(cases), false);
+}
+
 TEST(voice_text, escape_sequences_are_not_read)
 {
     const std::string notice = "\x1B[16m\x1B[>5h 15ﾌﾝｺﾞﾄﾆ ﾘﾀｰﾝ\x1B[>5l\x1B[m";
