@@ -137,28 +137,33 @@ stop = r['rest_after_stop_ms'] + margins
 print(f"silence after a sentence, an item or a row: {stop} ms; after a paragraph or a heading: "
       f"{stop + r['paragraph_rest_ms']} ms; at a comma cut: {r['rest_after_comma_ms'] + margins} ms")
 PY
-# The engine's own pause at 、 inside one line, for comparison.
+# The engine's own pause at 、 inside one line, for comparison: the longest
+# silence inside each of a few lines with one comma.
 if command -v open_jtalk >/dev/null; then
-    printf '今日は晴れていますが、明日は雨が降るでしょう\n' >"$work/comma.txt"
-    printf '今日は晴れていますが明日は雨が降るでしょう\n' >"$work/plain.txt"
-    for f in comma plain; do
+    n=0
+    for line in 今日は晴れていますが、明日は雨が降るでしょう このパッケージは、ユーザが選択できます \
+        カーネル以外に、システムには通常これがあります それでもわからないときは、意見を参照してください \
+        はい、そうです 現在では、GNU プロジェクトの直系の子孫です; do
+        n=$((n + 1))
+        printf '%s\n' "$line" >"$work/comma$n.txt"
         open_jtalk -x "$jdic" -m /usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice \
-            -ow "$work/$f.wav" "$work/$f.txt"
+            -ow "$work/comma$n.wav" "$work/comma$n.txt"
     done
-    python3 - "$work/comma.wav" "$work/plain.wav" <<'PY'
-import sys, wave, array
+    python3 - "$work"/comma*.wav <<'PY'
+import sys, wave, array, statistics
 def longest_inner_silence(path):
     w = wave.open(path)
     rate = w.getframerate()
     s = array.array('h', w.readframes(w.getnframes()))
-    loud = [abs(v) > 200 for v in s]
+    loud = [abs(v) > 200 for v in s]  # the level below which the program trims the engine's silence
     first, last = loud.index(True), len(loud) - 1 - loud[::-1].index(True)
     best = run = 0
     for v in loud[first:last]:
         run = 0 if v else run + 1
         best = max(best, run)
     return 1000 * best / rate
-print(f"the engine's longest silence inside a line with 、: {longest_inner_silence(sys.argv[1]):.0f} ms "
-      f"(without it: {longest_inner_silence(sys.argv[2]):.0f} ms)")
+pauses = [longest_inner_silence(p) for p in sys.argv[1:]]
+print(f"the engine's own pause at 、 inside a line, {len(pauses)} lines: median {statistics.median(pauses):.0f} ms, "
+      f"{min(pauses):.0f} to {max(pauses):.0f} ms")
 PY
 fi

@@ -15,6 +15,7 @@
 #include <iconv.h>
 #include <mecab.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -60,18 +61,6 @@ std::vector<std::string> characters_of(const std::string& s)
 bool is_blank(const std::string& c)
 {
     return c == " " || c == "\t" || c == "\r" || c == "\x81\x40";
-}
-
-bool is_border(const std::string& line)
-{
-    size_t signs = 0;
-    for (char c : line) {
-        if (c == '-' || c == '+' || c == '=' || c == '|')
-            ++signs;
-        else if (c != ' ' && c != '\t')
-            return false;
-    }
-    return signs >= 3;
 }
 
 // Kana or kanji: a character a Japanese word is made of.
@@ -143,17 +132,17 @@ int main(int argc, char** argv)
         std::string shown = lines[i] + "\r\n";
         for (char c : shown)
             splitter_feed(splitter, static_cast<unsigned char>(c), pieces);
-        if (is_border(lines[i]))
-            continue;  // a table's border is not read
         for (const std::string& c : characters_of(lines[i]))
             if (!is_blank(c))
                 source.push_back({i, c});
     }
     splitter_flush(splitter, pieces);
 
-    // Each character said found in the text: what the splitter leaves out (a
-    // bullet, a border, a control byte) is passed over.
+    // Each character said found in the text: a piece where its first
+    // characters stand together (what the splitter leaves out, a bullet or a
+    // border, is before them), the rest of it in order after them.
     const size_t none = static_cast<size_t>(-1);
+    const size_t window = 2000;
     std::vector<size_t> piece_of(source.size(), none);
     std::vector<bool> blank_after(source.size(), false);
     std::vector<size_t> paragraph_after_piece(pieces.size(), 0);
@@ -164,24 +153,40 @@ int main(int argc, char** argv)
                 paragraph_after_piece[p - 1] = 1;
             continue;
         }
-        size_t last = none;
+        std::vector<std::string> said;
+        std::vector<bool> blank_before;
         bool blank = false;
         for (const std::string& c : characters_of(pieces[p].text)) {
             if (c == " ") {
                 blank = true;
                 continue;
             }
+            said.push_back(c);
+            blank_before.push_back(blank);
+            blank = false;
+        }
+        size_t k = std::min<size_t>(4, said.size());
+        for (size_t q = next; q + k <= source.size() && q < next + window; ++q) {
+            size_t n = 0;
+            while (n < k && source[q + n].bytes == said[n])
+                ++n;
+            if (n == k) {
+                next = q;
+                break;
+            }
+        }
+        size_t last = none;
+        for (size_t i = 0; i < said.size(); ++i) {
             size_t found = next;
-            while (found < source.size() && source[found].bytes != c)
+            while (found < source.size() && found < next + window && source[found].bytes != said[i])
                 ++found;
-            if (found == source.size())
-                continue;  // a character the splitter made (none so far): not in the text
-            if (last != none && blank)
+            if (found >= source.size() || found >= next + window)
+                continue;  // not in the text near here
+            if (last != none && blank_before[i])
                 blank_after[last] = true;
             piece_of[found] = p;
             last = found;
             next = found + 1;
-            blank = false;
         }
     }
     // A paragraph's pause may come after empty pieces: it belongs to the last piece with words.

@@ -56,12 +56,12 @@ inline constexpr size_t quick_start_gives_up_bytes = 120;
 // 0.4 s and 0.55 s); it is trimmed to these margins around the words, and the
 // rest after each sentence is set here instead. The engine pauses some 0.4 to
 // 0.5 s at a comma inside a line: with the margins, the end of a sentence, a
-// list item or a table's row is half as long again (0.7 s), so that a listener
+// list item or a table's row is half as long again (0.75 s), so that a listener
 // tells it from a comma, and a paragraph's end, or a heading's, longer again
-// (1.15 s).
+// (1.2 s).
 inline constexpr int lead_margin_ms = 30;
 inline constexpr int tail_margin_ms = 60;
-inline constexpr int rest_after_stop_ms = 610;
+inline constexpr int rest_after_stop_ms = 660;
 inline constexpr int rest_after_comma_ms = 150;
 inline constexpr int rest_after_phrase_ms = 90;
 inline constexpr int rest_after_cut_ms = 0;
