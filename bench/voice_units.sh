@@ -143,7 +143,7 @@ if command -v open_jtalk >/dev/null; then
     n=0
     for line in 今日は晴れていますが、明日は雨が降るでしょう このパッケージは、ユーザが選択できます \
         カーネル以外に、システムには通常これがあります それでもわからないときは、意見を参照してください \
-        はい、そうです 現在では、GNU プロジェクトの直系の子孫です; do
+        はい、そうです 現在では、GNUプロジェクトの直系の子孫です; do
         n=$((n + 1))
         printf '%s\n' "$line" >"$work/comma$n.txt"
         open_jtalk -x "$jdic" -m /usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice \
