@@ -4,13 +4,16 @@
 // is written in does not matter, so hidden text is read too.
 //
 // A sentence is cut where a reader stops: at its full stop (with the closing
-// brackets after it), at a paragraph's end (an empty line, a line indented
-// further than the one before, or with a full-width space or a tab), and, in a
-// sentence that runs very long, at a comma. A line end inside a sentence is
-// no pause: the lines are joined as they stand, so a word the line end split is
+// brackets after it), where the page's layout begins a new unit (a list item, a
+// command, a table's row, a line after one the writer ended early, a heading),
+// at a paragraph's end (an empty line, a full-width space at a line's start, a
+// heading's body or a paragraph's first line indented deeper), and, in a
+// sentence that runs very long, at a comma. A line end inside a unit is no
+// pause: the lines are joined as they stand, so a word the line end split is
 // one word again (between two Latin words it stands for the blank that the
-// wrapping took). When the voice starts from quiet, a long first sentence is
-// cut once early, at its first comma or where a phrase ends, so that the first
+// wrapping took). A line's first characters are held until they show how the
+// line begins. When the voice starts from quiet, a long first sentence is cut
+// once early, at its first comma or where a phrase ends, so that the first
 // words are heard soon.
 #pragma once
 
