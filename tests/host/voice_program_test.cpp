@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "machine/host/voice/voice_cues.h"
+#include "machine/host/voice/voice_settings.h"
 #include "tests/host/program_run.h"
 #include "tests/host/voice_session.h"
 
@@ -209,7 +210,12 @@ TEST_F(voice_program, a_wrapped_text_is_read_sentence_by_sentence_with_the_displ
     ASSERT_EQ(session.wait_exit(60), 1);
     std::vector<sound_span> heard = spans_after(session.sounds(), key);
     ASSERT_EQ(heard.size(), sentences.size()) << "heard:" << listed(heard);
-    double expected = engine_voice_seconds(joined(sentences));
+    // Each sentence as the engine says it, with the silence set after a
+    // sentence's end between them: no more waiting than that.
+    double expected = 0;
+    for (const std::string& sentence : sentences)
+        expected += engine_voice_seconds(sentence);
+    expected += static_cast<double>(sentences.size() - 1) * (tail_margin_ms + rest_after_stop_ms + lead_margin_ms) / 1000;
     EXPECT_NEAR(heard.back().end - heard.front().start, expected, 0.15 * expected);
     for (size_t k = 0; k < sentences.size(); ++k) {
         double shown = session.when_shown(sentence_starts[k], 0);
@@ -235,8 +241,8 @@ TEST_F(voice_program, the_engine_is_given_whole_sentences_and_each_paragraph_end
         "　これは Debian GNU/Linux の話\n"
         "です。\n"
         "\n"
-        "空行の後の段落\n"
-        "です。\n"
+        "空行の後の段落は、ここから次\n"
+        "の行へ続きます。\n"
         "    字下げが深い段落です。\n");
     ASSERT_TRUE(start({"15", "text.txt"}, {"VELKORN_JTALK=" + engine}));
     session.type("\r");
@@ -252,7 +258,7 @@ TEST_F(voice_program, the_engine_is_given_whole_sentences_and_each_paragraph_end
         "庭の花が一斉に咲き始めたので、私たちは朝早くから外に出た。",
         "鳥も歌っていた。",
         "これはデビアン、グヌーリナックスの話です。",
-        "空行の後の段落です。",
+        "空行の後の段落は、ここから次の行へ続きます。",
         "字下げが深い段落です。",
     };
     // Engines work side by side, so their lines may reach the file in either
