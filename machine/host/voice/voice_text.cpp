@@ -670,15 +670,15 @@ void splitter_flush(voice_splitter& s, std::vector<voice_piece>& out)
     hand_over(s, s.after_stop ? sentence_end::stop : sentence_end::cut, out);
     s.from_quiet = true;
     // The voice catches up before a wait, a prompt or a cleared screen, and
-    // what is shown next begins a line (the start notice has no line end, and
-    // the text comes on the cleared screen); how that line stands to the one
-    // before, and how wide it is, is not known.
-    s.line_measured = false;
-    s.previous_measured = false;
+    // what is shown next begins a line: the start notice has no line end, and
+    // the text comes on the cleared screen. Caught up inside a line, how the
+    // line after stands to the one before, and how wide it is, is not known.
     if (!s.at_line_start) {
         s.at_line_start = true;
         s.indent = 0;
         s.line_columns = 0;
         s.line_text_columns = 0;
+        s.line_measured = false;
+        s.previous_measured = false;
     }
 }
