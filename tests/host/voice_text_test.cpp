@@ -83,6 +83,8 @@ TEST(voice_text, each_kind_of_paragraph_end_cuts_and_rests_once)
          "    一つ目の段落はここにあって、まだ続きます\r\n    終わり\r\n        二つ目の段落はもっと深く字下げ\r\n    されています",
          "[一つ目の段落はここにあって、まだ続きます終わり]|[二つ目の段落はもっと深く字下げされています]"},
         {"no rest before any text", "\r\n\r\n　一つ目", "[一つ目]"},
+        {"a table's border between empty lines, which is not read", "一つ目。\r\n\r\n+----+----+\r\n\r\n二つ目。",
+         "[一つ目。]|[二つ目。]"},
         {"a wrapped line that begins with a blank", "the Debian\r\n archives", "[the Debian archives]"},
     };
     expect_pieces(cases, std::size(cases), false);

@@ -356,6 +356,12 @@ bool ended_by_choice(const voice_splitter& s, const line_start& start)
 
 enum class line_step { goes_on, new_unit, new_paragraph };
 
+// A command, a table's row or border: a line that is a unit of its own.
+bool is_line_alone(line_mark mark)
+{
+    return mark == line_mark::prompt || mark == line_mark::table || mark == line_mark::rule;
+}
+
 // What a line's start means to the unit the line before is in. A command, a
 // table's row and a bullet begin a unit, and so does whatever follows a command
 // or a row. A line cut where the width ran out goes on in the next, whatever
@@ -367,8 +373,7 @@ enum class line_step { goes_on, new_unit, new_paragraph };
 // under the option).
 line_step judge_line(const voice_splitter& s, const line_start& start)
 {
-    bool alone = start.mark == line_mark::prompt || start.mark == line_mark::table || start.mark == line_mark::rule;
-    if (alone || s.previous_alone || start.mark == line_mark::bullet)
+    if (is_line_alone(start.mark) || s.previous_alone || start.mark == line_mark::bullet)
         return line_step::new_unit;
     // A line begun before the voice caught up is of a width not known.
     if (!s.previous_measured || !ended_by_choice(s, start))
@@ -390,21 +395,17 @@ bool settle_line(voice_splitter& s, std::vector<voice_piece>& out)
     line_start start = read_line_start(s.held);
     s.holding = false;
     line_step step = s.previous_words ? judge_line(s, start) : line_step::new_unit;
-    if (step == line_step::goes_on) {
-        ++s.unit_lines;
-    } else {
+    if (step != line_step::goes_on) {
         if (step == line_step::new_paragraph)
             paragraph_end(s, out);
         else
             unit_end(s, out);
         s.unit_indent = s.indent;
-        s.unit_lines = 1;
         s.unit_is_item = start.mark == line_mark::bullet || start.mark == line_mark::number
             || start.mark == line_mark::option;
     }
-    s.line_alone = start.mark == line_mark::prompt || start.mark == line_mark::table || start.mark == line_mark::rule;
+    s.line_alone = is_line_alone(start.mark);
     s.dropping_rule = start.mark == line_mark::rule;
-    s.line_has_words = s.line_has_words || s.dropping_rule;  // a border is no empty line
     std::vector<held_character> held;
     held.swap(s.held);
     bool starts = false;
@@ -449,9 +450,9 @@ bool line_end(voice_splitter& s, std::vector<voice_piece>& out)
     if (s.after_stop && !s.stop_was_in_brackets)
         hand_over(s, sentence_end::stop, out);
     s.line_end_after_word = s.has_words && !s.blank_pending;
-    if (s.line_has_words) {
+    if (s.line_has_words || s.line_alone) {  // a table's border is no empty line
         remember_line(s);
-        s.paragraph_pending = true;
+        s.paragraph_pending = s.paragraph_pending || s.line_has_words;
     } else {
         paragraph_end(s, out);
         s.previous_words = false;

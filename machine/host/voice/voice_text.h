@@ -92,9 +92,8 @@ struct voice_splitter {
     size_t previous_indent = 0;
     size_t previous_columns = 0;
     unsigned previous_last = 0;      // its last character with words
-    // The unit its lines make: where its first line began, how many lines it has.
+    // The unit the lines make: where its first line began.
     size_t unit_indent = 0;
-    size_t unit_lines = 0;
     bool unit_is_item = false;       // its first line has an item's marker or an option
     // How wide the text's lines are, for whether a line ended where the width ran out.
     std::array<unsigned, widest_counted_line> width_counts{};
