@@ -29,9 +29,11 @@ if [ -z "$text" ]; then
     fi
 fi
 echo "text: $text"
+# The program's own parts as scripts/build.sh built them (the logic and the host
+# need each other: the host's archive comes twice).
+libraries=$(dirname "$velkorn")
 g++ -O2 -std=c++20 -I. -DVELKORN_BINARY="\"$velkorn\"" -o "$work/voice_bench" bench/voice_bench.cpp \
     tests/host/voice_session.cpp tests/host/wav_analysis.cpp tests/host/program_run.cpp \
-    machine/host/voice/voice_text.cpp machine/host/voice/voice_line_start.cpp machine/host/voice/voice_engine.cpp \
-    machine/host/system/processes.cpp \
-    machine/common/escape_scanner.cpp machine/common/sjis.cpp -pthread -lutil
+    "$libraries/libmachine_host.a" "$libraries/libvelkorn_logic.a" "$libraries/libmachine_host.a" \
+    -pthread -lutil -lgtest -lasound -luchardet -lmecab
 "$work/voice_bench" "$text" "${2:-60}" "${3:-8}" ${5:+"$5"}

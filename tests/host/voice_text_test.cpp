@@ -150,6 +150,9 @@ TEST(voice_text, units_follow_the_layout_of_the_page)
          "    notice are kept.\r\n",
          "[Permission is granted to make and distribute verbatim copies of this document provided the copyright "
          "notice and this permission notice are kept.]"},
+        {"numbers of every kind are read with their items",
+         after_a_wide_line("(1) 一つ目\r\n(2) 二つ目\r\n① 三つ目\r\nA.1. 四つ目\r\n12) 五つ目\r\n"),
+         wide_line_piece + "[(1)一つ目][(2)二つ目][① 三つ目][A.1.四つ目][12)五つ目]"},
         {"bullets that are only a sign are not read",
          "  * 一つ目\r\n  - 二つ目\r\n  + 三つ目\r\n  o four\r\n  ・ 五つ目\r\n",
          "[一つ目][二つ目][三つ目][four][五つ目]"},
