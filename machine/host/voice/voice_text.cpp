@@ -442,6 +442,20 @@ void remember_line(voice_splitter& s)
     }
 }
 
+// A line begins, nothing of it shown yet; measured: it begins where the screen
+// line does, so its width is its own.
+void begin_line(voice_splitter& s, bool measured)
+{
+    s.line_has_words = false;
+    s.at_line_start = true;
+    s.indent = 0;
+    s.line_columns = 0;
+    s.line_text_columns = 0;
+    s.line_measured = measured;
+    s.line_alone = false;
+    s.dropping_rule = false;
+}
+
 bool line_end(voice_splitter& s, std::vector<voice_piece>& out)
 {
     bool starts = s.holding && settle_line(s, out);
@@ -457,14 +471,7 @@ bool line_end(voice_splitter& s, std::vector<voice_piece>& out)
         paragraph_end(s, out);
         s.previous_words = false;
     }
-    s.line_has_words = false;
-    s.at_line_start = true;
-    s.indent = 0;
-    s.line_columns = 0;
-    s.line_text_columns = 0;
-    s.line_measured = true;
-    s.line_alone = false;
-    s.dropping_rule = false;
+    begin_line(s, true);
     return starts;
 }
 
@@ -675,11 +682,7 @@ void splitter_flush(voice_splitter& s, std::vector<voice_piece>& out)
     // the text comes on the cleared screen. Caught up inside a line, how the
     // line after stands to the one before, and how wide it is, is not known.
     if (!s.at_line_start) {
-        s.at_line_start = true;
-        s.indent = 0;
-        s.line_columns = 0;
-        s.line_text_columns = 0;
-        s.line_measured = false;
+        begin_line(s, false);
         s.previous_measured = false;
     }
 }
