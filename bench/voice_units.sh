@@ -22,11 +22,15 @@
 #   the unit has no blank between them (aim 0);
 # - the rests at the line ends that were cut, and the rests as set.
 #
-#   bench/voice_units.sh [--examples N]
+#   bench/voice_units.sh [--examples N] [build directory, build by default]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 examples=0
-[ "${1:-}" = --examples ] && examples=${2:-5}
+if [ "${1:-}" = --examples ]; then
+    examples=${2:-5}
+    shift 2
+fi
+built=$(realpath "${1:-build}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -50,8 +54,11 @@ for page in ls crontab sources.list; do
     add "man-$page"
 done
 
-g++ -O2 -std=c++20 -I. -o "$work/driver" bench/voice_units_driver.cpp machine/host/voice/voice_text.cpp \
-    machine/host/voice/voice_line_start.cpp machine/common/escape_scanner.cpp machine/common/sjis.cpp -lmecab
+# The splitter as scripts/build.sh built it (the logic and the host need each
+# other: the host's archive comes twice).
+g++ -O2 -std=c++20 -I. -o "$work/driver" bench/voice_units_driver.cpp \
+    "$built/libmachine_host.a" "$built/libvelkorn_logic.a" "$built/libmachine_host.a" \
+    -pthread -lutil -lasound -luchardet -lmecab
 
 for t in "${texts[@]}"; do
     # Characters code page 932 lacks (no-break spaces) are left out, as the program's conversion does.

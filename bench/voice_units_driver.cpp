@@ -12,7 +12,6 @@
 // voice reads by it), in a directory the script prepares for MeCab.
 //
 //   voice_units_driver text.txt mecab_dictionary_directory
-#include <iconv.h>
 #include <mecab.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "machine/common/sjis.h"
+#include "machine/host/voice/voice_engine.h"
 #include "machine/host/voice/voice_text.h"
 
 namespace {
@@ -31,20 +31,6 @@ struct source_character {
     size_t line;
     std::string bytes;
 };
-
-std::string utf8_of(const std::string& cp932)
-{
-    iconv_t c = iconv_open("UTF-8", "CP932");
-    std::string out(cp932.size() * 3 + 4, '\0');
-    char* in = const_cast<char*>(cp932.data());
-    size_t in_left = cp932.size();
-    char* to = out.data();
-    size_t out_left = out.size();
-    iconv(c, &in, &in_left, &to, &out_left);
-    iconv_close(c);
-    out.resize(out.size() - out_left);
-    return out;
-}
 
 // The characters of s, each one or two bytes.
 std::vector<std::string> characters_of(const std::string& s)
@@ -77,8 +63,8 @@ bool is_japanese_word(const std::string& c)
 // as one word: no word boundary where they meet.
 bool inside_word(MeCab::Tagger& tagger, const std::string& tail, const std::string& head)
 {
-    std::string before = utf8_of(tail);
-    std::string text = before + utf8_of(head);
+    std::string before = utf8_of_cp932(tail);
+    std::string text = before + utf8_of_cp932(head);
     size_t at = 0;
     for (const MeCab::Node* n = tagger.parseToNode(text.c_str()); n != nullptr; n = n->next) {
         if (n->stat == MECAB_BOS_NODE || n->stat == MECAB_EOS_NODE)
@@ -232,7 +218,7 @@ int main(int argc, char** argv)
         bool japanese = is_japanese_word(source[a].bytes) && is_japanese_word(source[b].bytes);
         bool word = japanese && inside_word(*tagger, tail, head);
         std::printf("%zu\x1f%zu\x1f%d\x1f%s\x1f%d\x1f%d\x1f%s\x1f%s\n", i + 1, i + 2, cut ? 1 : 0, rest.c_str(),
-                    blank_after[a] ? 1 : 0, word ? 1 : 0, utf8_of(lines[i]).c_str(), utf8_of(lines[i + 1]).c_str());
+                    blank_after[a] ? 1 : 0, word ? 1 : 0, utf8_of_cp932(lines[i]).c_str(), utf8_of_cp932(lines[i + 1]).c_str());
     }
     delete tagger;
     return 0;
