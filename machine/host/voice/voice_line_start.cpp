@@ -62,8 +62,8 @@ bool all_digits(const std::string& t)
     return !t.empty();
 }
 
-// 1. 1.2. 3.1.10. A.1. 1): up to three digits a part (a year or a version is
-// no item), a capital letter for the first of several parts, a point or a
+// 1. 1.2. 3.1.10. A.1. 1): up to three digits a number (a year or a version is
+// no item), a capital letter for the first of several numbers, a point or a
 // round bracket last.
 bool is_number_marker(const std::string& t)
 {
@@ -73,17 +73,17 @@ bool is_number_marker(const std::string& t)
         return t.size() <= 4 && all_digits(t.substr(0, t.size() - 1));
     if (t.back() != '.')
         return false;
-    size_t parts = 0;
-    for (size_t from = 0; from < t.size(); ++parts) {
+    size_t fields = 0;
+    for (size_t from = 0; from < t.size(); ++fields) {
         size_t point = t.find('.', from);
-        std::string part = t.substr(from, point - from);
-        bool number = part.size() <= 3 && all_digits(part);
-        bool letter = parts == 0 && part.size() == 1 && part[0] >= 'A' && part[0] <= 'Z';
+        std::string field = t.substr(from, point - from);
+        bool number = field.size() <= 3 && all_digits(field);
+        bool letter = fields == 0 && field.size() == 1 && field[0] >= 'A' && field[0] <= 'Z';
         if (!number && !letter)
             return false;
         from = point + 1;
     }
-    return parts > 1 || !(t[0] >= 'A' && t[0] <= 'Z');
+    return fields > 1 || !(t[0] >= 'A' && t[0] <= 'Z');
 }
 
 // (1) (12): the same number in round brackets.
