@@ -13,6 +13,7 @@
 #include "machine/host/voice/voice_engine.h"
 #include "machine/host/voice/voice_lexicon.h"
 #include "machine/host/voice/voice_settings.h"
+#include "machine/host/voice/voice_text.h"
 #include "machine/host/voice/voice_user_words.h"
 #include "machine/host/voice/voice_words.h"
 
@@ -170,6 +171,26 @@ TEST_F(voice_words, the_engine_says_a_long_sentence_of_unknown_words)
     std::vector<int16_t> samples;
     EXPECT_EQ(synthesize(settings, spoken, samples, engine_bound_ms), engine_result::sound);
     EXPECT_FALSE(samples.empty());
+}
+
+// A line cut where the text's width ran out: a character wrapper cuts words
+// (Deb|ian), a word wrapper takes a blank (of|this); the dictionaries tell.
+TEST_F(voice_words, a_word_cut_at_the_width_is_joined_only_when_it_is_a_word)
+{
+    const std::string text =
+        "wxyz wxyz wxyz Deb\n"
+        "ian wxyz wxyz w of\n"
+        "this wxyz wxyz wxy\n";
+    voice_splitter s;
+    s.from_quiet = false;  // one piece a sentence
+    std::vector<voice_piece> out;
+    for (char c : text)
+        splitter_feed(s, static_cast<byte>(c), out);
+    splitter_flush(s, out);
+    std::string said;
+    for (const voice_piece& p : out)
+        said += p.text;
+    EXPECT_EQ(said, "wxyz wxyz wxyz Debian wxyz wxyz w of this wxyz wxyz wxy");
 }
 
 TEST(voice_user_words, a_file_that_cannot_be_read_is_no_words)

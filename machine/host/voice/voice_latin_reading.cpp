@@ -104,7 +104,7 @@ std::string loanword_reading(const std::string& word)
 }
 
 // A reading from what knows words, without spelling: "" when none does.
-std::string known_reading(const std::string& word)
+std::string known_reading(const std::string& word, bool may_wait = true)
 {
     std::string reading = user_word_reading(word);
     if (reading.empty())
@@ -112,7 +112,7 @@ std::string known_reading(const std::string& word)
     if (reading == letters_spelled(word))
         reading.clear();  // spelled is not known as a word
     if (reading.empty() && word.size() > 1 && (!all_upper(word) || word.size() >= shortest_loud_word))
-        reading = loanword_reading(word);
+        reading = may_wait ? loanword_reading(word) : lexicon_reading(word);
     return reading;
 }
 
@@ -216,6 +216,11 @@ std::string word_reading(const std::string& word)
 }
 
 }  // namespace
+
+bool is_known_word(const std::string& word)
+{
+    return !word.empty() && !known_reading(word, false).empty();
+}
 
 bool is_initialism(const std::string& word)
 {

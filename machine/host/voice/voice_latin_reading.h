@@ -11,6 +11,10 @@
 // is, for the engine to say as a number.
 std::string latin_name_reading(const std::string& name);
 
+// Whether a dictionary knows the word of letters as a word (not only spelled).
+// Never waits for the loanwords: before they are read it knows fewer words.
+bool is_known_word(const std::string& word);
+
 // Whether a word of letters is taken for an initialism, which is spelled: in
 // capitals and short (CPU, APT), or without a vowel (dpkg, gz).
 bool is_initialism(const std::string& word);

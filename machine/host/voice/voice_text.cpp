@@ -8,6 +8,7 @@
 #include "machine/common/escape_scanner.h"
 #include "machine/common/sjis.h"
 #include "machine/host/voice/voice_line_start.h"
+#include "machine/host/voice/voice_latin_reading.h"
 #include "machine/host/voice/voice_settings.h"
 
 namespace {
@@ -387,6 +388,31 @@ line_step judge_line(const voice_splitter& s, const line_start& start)
 
 bool said_character(voice_splitter& s, const byte* bytes, size_t count, std::vector<voice_piece>& out);
 
+bool is_ascii_letter(byte b)
+{
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+// A line as wide as the text that ends in letters, and a next line that
+// begins with letters: a character wrapper cut a word there when the two
+// together are a word a dictionary knows (Deb|ian), and a word wrapper took a
+// blank otherwise (of|this).
+bool word_cut_at_the_width(const std::string& sentence, const std::vector<held_character>& held)
+{
+    size_t from = sentence.size();
+    while (from > 0 && is_ascii_letter(static_cast<byte>(sentence[from - 1])))
+        --from;
+    std::string after;
+    for (const held_character& c : held) {
+        if (c.count != 1 || !is_ascii_letter(c.bytes[0]))
+            break;
+        after.push_back(static_cast<char>(c.bytes[0]));
+    }
+    if (from == sentence.size() || after.empty())
+        return false;
+    return is_known_word(sentence.substr(from) + after);
+}
+
 // The line's first characters have settled how it begins: the unit before
 // goes on or ends, and the held characters are read (a bullet's sign and a
 // table's border are not).
@@ -404,6 +430,9 @@ bool settle_line(voice_splitter& s, std::vector<voice_piece>& out)
         s.unit_is_item = start.mark == line_mark::bullet || start.mark == line_mark::number
             || start.mark == line_mark::option;
     }
+    if (step == line_step::goes_on && s.line_end_after_word && !ended_by_choice(s, start)
+        && word_cut_at_the_width(s.sentence, s.held))
+        s.line_end_after_word = false;  // no blank was taken: the word goes on
     s.line_alone = is_line_alone(start.mark);
     s.dropping_rule = start.mark == line_mark::rule;
     std::vector<held_character> held;
