@@ -3,6 +3,7 @@
 // the host's open_text and read_byte hand the program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <thread>
@@ -109,6 +110,38 @@ TEST(text_encoding, characters_without_a_shift_jis_form_show_as_a_geta_mark)
                                                long_prose + "\xFF" + "終");
     EXPECT_EQ(read_text(dir.file("text.txt")),
               sjis(prose + "caf〓 〓 a b がパヴゞう゛\n" + long_prose + "〓終"));  // no-break space as a space
+}
+
+// A code unit that is no character (a surrogate without its pair) past the
+// sample shows as one geta mark, and the text after it reads on in step.
+TEST(text_encoding, a_bad_code_unit_after_the_sample_spoils_only_itself)
+{
+    scratch_directory dir;
+    std::string long_prose;  // past the sample in UTF-16 too, where it is two thirds as long
+    while (long_prose.size() < 2 * text_encoding_sample_size)
+        long_prose += prose;
+    struct row {
+        const char* named;  // VELKORN_FILE_ENCODING, or nullptr: found from the byte order mark
+        const char* encoding;
+        std::string byte_order_mark;
+        std::string lone_high;  // D800h
+        std::string lone_low;   // DC00h
+    };
+    for (const row& r : {
+             row{nullptr, "UTF-16LE", "\xFF\xFE", std::string("\x00\xD8", 2), std::string("\x00\xDC", 2)},
+             row{nullptr, "UTF-16BE", "\xFE\xFF", std::string("\xD8\x00", 2), std::string("\xDC\x00", 2)},
+             row{"UTF-16LE", "UTF-16LE", "", std::string("\x00\xD8", 2), std::string("\x00\xDC", 2)},
+             row{"UTF-32BE", "UTF-32BE", "", std::string("\x00\x00\xD8\x00", 4), std::string("\x00\x00\xDC\x00", 4)},
+         }) {
+        if (r.named != nullptr)
+            setenv("VELKORN_FILE_ENCODING", r.named, 1);
+        text_encoding_start();
+        write_whole_file(dir.file("text.txt"), r.byte_order_mark + encoded(long_prose, r.encoding) + r.lone_high +
+                                                   encoded("A終", r.encoding) + r.lone_low + encoded("わり\n", r.encoding));
+        EXPECT_EQ(read_text(dir.file("text.txt")), sjis(long_prose + "〓A終〓わり\n")) << r.encoding;
+        unsetenv("VELKORN_FILE_ENCODING");
+        text_encoding_start();
+    }
 }
 
 TEST(text_encoding, the_ibm_rows_become_the_pc98s_nec_selected_rows)

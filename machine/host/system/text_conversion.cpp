@@ -54,6 +54,7 @@ struct conversion {
     size_t raw_length;
     bool input_ended;
     bool from_jis;  // ISO-2022-JP, turned into EUC-JP first
+    size_t unit;    // the bytes of one code unit (2 in UTF-16): what an invalid one takes
     jis_reading jis;
     byte euc[2 * raw_size + 32];
     size_t euc_length;
@@ -201,9 +202,11 @@ void convert(conversion* c)
             break;
         if (errno == EINVAL && !c->input_ended)
             break;
-        // An invalid byte, or a character cut off by the end of the file.
+        // An invalid code unit, or a character cut off by the end of the file.
+        // A whole unit is passed over, so that the text after it is read in
+        // step (one byte on would read UTF-16 from the middle of its units).
         c->wide[characters++] = geta;
-        size_t skipped = errno == EINVAL ? in_left : 1;
+        size_t skipped = errno == EINVAL ? in_left : std::min(c->unit, in_left);
         in += skipped;
         in_left -= skipped;
     }
@@ -267,6 +270,32 @@ ssize_t read_converted(file_reader* r, int fd, byte* buffer, size_t size)
     }
 }
 
+// The bytes of one code unit of encoding: what one ASCII letter takes in it
+// (taken from iconv, so that every name and alias of UTF-16 or UTF-32 counts,
+// and a byte order mark the encoder puts first is left out of the count).
+size_t code_unit_size(const char* encoding)
+{
+    iconv_t encoder = iconv_open(encoding, "WCHAR_T");
+    if (encoder == no_iconv)
+        return 1;
+    auto length_of = [&](size_t letters) -> size_t {
+        wchar_t in[2] = {L'A', L'A'};
+        char out[32];
+        char* in_p = reinterpret_cast<char*>(in);
+        size_t in_left = letters * sizeof(wchar_t);
+        char* out_p = out;
+        size_t out_left = sizeof out;
+        iconv(encoder, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(encoder, &in_p, &in_left, &out_p, &out_left) == static_cast<size_t>(-1))
+            return 0;
+        return sizeof out - out_left;
+    };
+    size_t one = length_of(1);
+    size_t two = length_of(2);
+    iconv_close(encoder);
+    return two > one && one > 0 ? two - one : 1;
+}
+
 // Starts converting from encoding; false when iconv cannot (the file then passes as it is).
 bool start_conversion(file_reader* r, const std::string& encoding)
 {
@@ -274,7 +303,8 @@ bool start_conversion(file_reader* r, const std::string& encoding)
     if (c == nullptr)
         return false;
     c->from_jis = strcasecmp(encoding.c_str(), "ISO-2022-JP") == 0;
-    c->decoder = iconv_open("WCHAR_T", c->from_jis ? "EUC-JP-MS" : encoding.c_str());
+    const char* decoded = c->from_jis ? "EUC-JP-MS" : encoding.c_str();
+    c->decoder = iconv_open("WCHAR_T", decoded);
     c->encoder = iconv_open("CP932", "WCHAR_T");
     if (c->decoder == no_iconv || c->encoder == no_iconv) {
         if (c->decoder != no_iconv)
@@ -284,6 +314,7 @@ bool start_conversion(file_reader* r, const std::string& encoding)
         delete c;
         return false;
     }
+    c->unit = code_unit_size(decoded);
     r->converting = c;
     r->mode = reading::converting;
     return true;
