@@ -3,17 +3,24 @@
 // the files or a wildcard), standard output redirected or not, COMSPEC set or
 // not, the virtual time each byte shown costs, a clock jump at a chosen line
 // feed, what the speech device's ports answer, up to three files of any bytes,
-// and the keys; space and Escape follow the keys, so that every run ends.
+// the keys, and signals from outside at chosen points; space and Escape follow
+// the keys, so that every run ends.
 //
 // Every run must end through the program's own end, with status 1 and the
 // beeper off; every double-width character on screen whole, the cursor on the
 // screen, the screen rebuilt from the view hooks equal to the model's; and the
 // restore sequence taking effect as the PC-98 console takes it: the
 // function-key line comes back always, and the cursor too unless a file left a
-// sequence open, which then swallows the restore's first ESC.
+// sequence open, which then swallows the restore's first ESC. A run ended by a
+// signal ends with that signal's status and the beeper off, its screen as sound.
 //
 // Input: ten header bytes, the pattern, then each file as a two-byte length
-// (little-endian) and its bytes, then the keys.
+// (little-endian) and its bytes, then 64 bytes of keys, then signals of four
+// bytes each:
+//   0     bits 0-1: after the nth byte shown, line feed shown or key read (3:
+//         byte shown); bits 2-3: a stop of byte 3 x 10 s, a continue, a resize,
+//         or the ending signal byte 3 picks (SIGINT, SIGTERM, SIGHUP, SIGQUIT)
+//   1, 2  n - 1 (little-endian)
 //   0, 1  minutes: byte 0 and the low two bits of byte 1 (0 to 1023)
 //   1     bit 2: T after the minutes (bit 5: t); bits 3-4: no option, /d, /D, /D;
 //         bit 6: standard output redirected; bit 7: COMSPEC unset
@@ -24,6 +31,7 @@
 //   6, 7  what ports 7FD8h and 3DAh answer to the probe
 //   8     busy reads before ready: low four bits for 7FD8h, high for 3DAh
 //   9     pattern length (up to 79 bytes; the command tail holds 127)
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +49,11 @@ namespace {
 constexpr size_t header_size = 10;
 constexpr size_t longest_pattern = 79;
 constexpr size_t most_keys = 64;
+constexpr size_t most_signals = 8;
+
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The ending signal the run was given, or 0.
+int ending_given = 0;
 
 [[noreturn]] void fault(const std::string& why)
 {
@@ -105,19 +118,9 @@ scan_state state_before_last_write(bool output_redirected)
     return scanner.state;
 }
 
-void check_run(int status, bool output_redirected)
+// The screen as a run at any point must leave it.
+void check_screen()
 {
-    if (status != 1)
-        fault("status " + std::to_string(status));
-    const std::vector<sim_write>& writes = sim_writes();
-    if (writes.empty() || writes.back().channel != channel_error || writes.back().bytes != "\x1B[>5l\x1B[>1l")
-        fault("the run did not end with the restore sequence");
-    bool beeper_on = false;
-    for (const sim_sound& s : sim_sounds())
-        if (s.kind != sim_bell)
-            beeper_on = s.kind == sim_beeper_on;
-    if (beeper_on)
-        fault("the beeper is left on");
     std::string where;
     if (!screen_cells_whole(&where))
         fault(where);
@@ -125,6 +128,67 @@ void check_run(int status, bool output_redirected)
         fault("the cursor is off the screen");
     if (!sim_view_matches(&where))
         fault("the view differs from the screen: " + where);
+}
+
+void check_beeper_off()
+{
+    bool beeper_on = false;
+    for (const sim_sound& s : sim_sounds())
+        if (s.kind != sim_bell)
+            beeper_on = s.kind == sim_beeper_on;
+    if (beeper_on)
+        fault("the beeper is left on");
+}
+
+// Hangs the signals of the input on the events they follow.
+void schedule_signals(input& in)
+{
+    for (size_t n = 0; n < most_signals && in.size - in.at >= 4; ++n) {
+        byte what = in.data[in.at];
+        long nth = 1 + (in.data[in.at + 1] | in.data[in.at + 2] << 8);
+        byte argument = in.data[in.at + 3];
+        in.at += 4;
+        constexpr sim_count counts[] = {sim_error_bytes, sim_error_line_feeds, sim_key_reads, sim_error_bytes};
+        sim_when(counts[what & 3], nth, [what, argument] {
+            // The view matches the screen wherever a signal comes, before a repaint hides a difference.
+            check_screen();
+            switch (what >> 2 & 3) {
+            case 0:
+                sim_stop_for(uint64_t{argument} * 10'000);
+                break;
+            case 1:
+            case 2:
+                sim_repaint();
+                break;
+            default:
+                ending_given = ending_signals[argument % 4];
+                sim_end_by_signal(ending_given);
+            }
+        });
+    }
+}
+
+void check_ended_by_signal(int status)
+{
+    if (status != 128 + ending_given)
+        fault("status " + std::to_string(status) + " after signal " + std::to_string(ending_given));
+    check_beeper_off();
+    check_screen();
+}
+
+void check_run(int status, bool output_redirected)
+{
+    if (ending_given != 0) {
+        check_ended_by_signal(status);
+        return;
+    }
+    if (status != 1)
+        fault("status " + std::to_string(status));
+    const std::vector<sim_write>& writes = sim_writes();
+    if (writes.empty() || writes.back().channel != channel_error || writes.back().bytes != "\x1B[>5l\x1B[>1l")
+        fault("the run did not end with the restore sequence");
+    check_beeper_off();
+    check_screen();
     if (!console.function_key_line)
         fault("the restore did not bring the function-key line back");
     if (!console.cursor_shown && state_before_last_write(output_redirected) == scan_ground)
@@ -144,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     input in{data, size, header_size};
     sim_reset();
+    ending_given = 0;
 
     int minutes = data[0] | (data[1] & 0x03) << 8;
     std::string tail = std::to_string(minutes);
@@ -183,6 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < 4; ++i)
         keys += " \x1B";
     sim_type(keys);
+    schedule_signals(in);
 
     check_run(sim_run(tail), output_redirected);
     return 0;

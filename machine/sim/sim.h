@@ -131,6 +131,21 @@ struct sim_sound {
 // Beeper events and console bells, in order.
 const std::vector<sim_sound>& sim_sounds();
 
+// ----- Signals ----------------------------------------------------------------
+
+// What the host does on a signal from outside, in the simulated machine's
+// terms (call them from a sim_when action). The PC-98 has no job control and a
+// screen of one size: a stop is time that passes with the program held, and a
+// continue or a resize draws the terminal anew from the screen.
+// Stopped for ms, then continued.
+void sim_stop_for(uint64_t ms);
+// Continued without a stop, or the terminal resized.
+void sim_repaint();
+// An ending signal (SIGINT, SIGTERM...): the machine silences the beeper and the
+// run ends where it is, with nothing more written, as the host dies of the
+// signal; sim_run gives 128 + number.
+[[noreturn]] void sim_end_by_signal(int number);
+
 // ----- Command processor, ports, BIOS -----------------------------------------
 
 // COMSPEC as the environment holds it; null unsets it.

@@ -16,6 +16,10 @@ uint32_t sim_error_byte_cost_ms();
 // One more event of that kind: runs the actions waiting for it.
 void sim_count_event(sim_count count);
 
+// The view drawn anew from the screen, as the host's view draws the terminal
+// after a continue or a resize.
+void sim_view_repaint();
+
 // Standard output's redirection buffer written out to the file.
 void sim_flush_output();
 

@@ -76,3 +76,8 @@ bool sim_view_matches(std::string* where)
     }
     return true;
 }
+
+void sim_view_repaint()
+{
+    std::memcpy(mirror, console.cells, sizeof mirror);
+}
