@@ -51,6 +51,9 @@ size_t input_end = 0;
 int decoded_key = -1;  // a key decoded by key_waiting and not yet read
 bool escape_after_queue = false;  // an Escape came when the queue had no room for it
 bool input_at_end = false;  // a look ahead found the end of input (the key read ends the run)
+// Whether the key queued last is an Escape of its own (one that another Escape
+// follows): the decoder tells it so by the byte after it.
+bool lone_escape_last = false;
 
 // A query of the program's to the terminal.
 struct query {
@@ -135,6 +138,7 @@ bool read_more(int64_t deadline)
         ssize_t n = read(STDIN_FILENO, input + input_end, std::min(read_chunk, sizeof input - input_end));
         if (n > 0) {
             input_end += static_cast<size_t>(n);
+            lone_escape_last = false;
             return true;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
@@ -169,6 +173,7 @@ void remove_from_queue(size_t offset, size_t length)
     byte* at = input + input_start + offset;
     std::memmove(at, at + length, static_cast<size_t>(input + input_end - (at + length)));
     input_end -= length;
+    lone_escape_last = false;
 }
 
 // The next key, answers taken out on the way; with wait false, -1 when no key
@@ -221,7 +226,7 @@ bool await_answer(const query& q)
 
 // The start of a key's sequence that the read before ended in, when that read
 // filled its buffer (the rest was still to be read).
-byte carried[8];
+byte carried[longest_item];
 size_t carried_count = 0;
 
 // Puts what a read gave behind the keys already queued, key by key: a key that
@@ -252,8 +257,15 @@ void queue_keys(const byte* bytes, size_t count, bool more_to_read)
         if (input_end + length <= sizeof input) {
             std::memcpy(input + input_end, bytes + i, length);
             input_end += length;
+            lone_escape_last = keyboard_is_terminal() && length == 1 && bytes[i] == escape;
         } else if (length == 1 && bytes[i] == escape) {
             escape_after_queue = true;
+        } else if (lone_escape_last && input_end > input_start && input[input_end - 1] == escape) {
+            // The key after that Escape is dropped: whatever came next would
+            // read with it as another key. It goes aside, as one that did not fit.
+            --input_end;
+            escape_after_queue = true;
+            lone_escape_last = false;
         }
         i += length;
     }

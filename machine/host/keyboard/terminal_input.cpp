@@ -7,7 +7,7 @@ constexpr byte bell = 0x07;
 constexpr int escape_key = 0x1B;
 // Longer than any background answer (ESC ] 11 ; rgb:RRRR/GGGG/BBBB ESC \ is 28
 // bytes): past it, ESC ] was Alt with ] and the rest are keys.
-constexpr size_t longest_answer = 64;
+constexpr size_t longest_answer = longest_item;
 
 input_item key(size_t length, int code)
 {
@@ -62,8 +62,10 @@ bool read_two_numbers(const byte* parameters, size_t count, int (&values)[3])
 input_item control_sequence(const byte* bytes, size_t count, bool at_end)
 {
     size_t i = 2;
-    while (i < count && bytes[i] >= 0x20 && bytes[i] <= 0x3F)
+    while (i < count && i < longest_item && bytes[i] >= 0x20 && bytes[i] <= 0x3F)
         ++i;
+    if (i == longest_item)
+        return key(i, other_key);
     if (i == count)
         return at_end ? key(count, other_key) : incomplete();
     byte final = bytes[i];

@@ -27,6 +27,12 @@ struct input_item {
 // Ctrl-Z and space, so that no arrow or function key ends a prompt by surprise.
 constexpr int other_key = 0x00;
 
+// The most bytes an item takes: a control sequence longer than that is one
+// other key of that many bytes, so that an item cut by the end of a read can
+// always be carried whole to the next (else the reads would cut it elsewhere
+// than the decoder does).
+constexpr size_t longest_item = 64;
+
 // The item that starts at bytes[0] (count at least 1), from a terminal.
 // background_asked: whether ESC ] may begin the answer to the background query
 // (else it is Alt with ]). at_end: nothing more is coming, so a sequence cut
