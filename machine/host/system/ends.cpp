@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "machine/host/sound/sound.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+volatile sig_atomic_t taken_terminal_fd = -1;
 volatile sig_atomic_t mode_kept = 0;
 int mode_fd = -1;
 termios found_mode;
@@ -28,6 +30,20 @@ bool is_lost(int fd)
     return (fd == 1 && lost_fd_1 != 0) || (fd == 2 && lost_fd_2 != 0);
 }
 
+// The end of a session hangs up its controlling terminal where that is a
+// console or a serial line: everyone who has it open would lose it, the
+// restore writer too. Let go of first, the terminal stays as it was before the
+// program took it. Letting go sends SIGHUP to the program's group: ignored, so
+// that no other thread begins the end again.
+void let_go_of_terminal()
+{
+    if (taken_terminal_fd < 0)
+        return;
+    signal(SIGHUP, SIG_IGN);
+    ioctl(taken_terminal_fd, TIOCNOTTY);
+    taken_terminal_fd = -1;
+}
+
 void end_everything()
 {
     // Once the end has begun, another signal must not begin it again.
@@ -36,6 +52,7 @@ void end_everything()
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
     audio_silence_now();
     end_children();
+    let_go_of_terminal();
     restore_terminal_now();
 }
 
@@ -51,6 +68,11 @@ void end_everything()
 }
 
 }  // namespace
+
+void keep_controlling_terminal_taken(int fd)
+{
+    taken_terminal_fd = fd;
+}
 
 void keep_found_mode(int fd, const termios& found)
 {

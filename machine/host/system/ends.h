@@ -7,6 +7,9 @@
 
 // The keyboard terminal's mode as it was found, put back on every way out.
 void keep_found_mode(int fd, const termios& found);
+// A terminal the program made its controlling one: let go of first on every
+// way out.
+void keep_controlling_terminal_taken(int fd);
 // The bytes that put the terminal's screen back (cursor shown, attributes
 // normal, and whatever else the view changed), written to the terminal on fd on
 // every way out, through a file description of their own (restore_bytes.cpp).

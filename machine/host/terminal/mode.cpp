@@ -2,6 +2,7 @@
 // typed while a file is shown wait in the queue unseen, and restored in one place
 // on every way out.
 #include <csignal>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,6 +47,19 @@ termios make_run_mode(const termios& found)
     return mode;
 }
 
+// Started without a controlling terminal (setsid), the program's Ctrl-C would
+// signal nobody: a keyboard terminal that is no session's controlling one is
+// made the program's, so that the kernel signals it as on any terminal, at
+// once, while a file is shown too. Only a session leader can take one, and
+// only a terminal no other session has; nothing is taken from anyone.
+void take_controlling_terminal()
+{
+    if (getsid(0) != getpid() || tcgetsid(STDIN_FILENO) != -1)
+        return;
+    if (ioctl(STDIN_FILENO, TIOCSCTTY, 0) == 0)
+        keep_controlling_terminal_taken(STDIN_FILENO);
+}
+
 }  // namespace
 
 void terminal_mode_start()
@@ -54,6 +68,7 @@ void terminal_mode_start()
         keep_restore_bytes(terminal_fd, restore_sequence);
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &found_mode) != 0)
         return;
+    take_controlling_terminal();
     run_mode = make_run_mode(found_mode);
     keep_found_mode(STDIN_FILENO, found_mode);
     mode_saved = 1;

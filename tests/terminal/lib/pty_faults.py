@@ -2,7 +2,9 @@
 that stops reading, one that goes away, a stop and continue from outside, a lone
 Escape, keys that look like the answer of a terminal that never answers, an
 answer that comes late and cut in two, pipes that came non-blocking, channels
-that cannot be opened again, and a sound device whose open never ends. Run by
+that cannot be opened again, a sound device whose open never ends, Ctrl-C and
+SIGTERM with no controlling terminal, and an error stream that is a
+pseudo-terminal's master side. Run by
 held_up_channels.sh."""
 import ctypes
 import errno
@@ -14,6 +16,7 @@ import struct
 import sys
 import termios
 import time
+import tty
 
 import pty_run
 from pty_run import check, ended_within, failures, kill_quietly, read_for, read_until
@@ -29,8 +32,24 @@ def long_text(lines=20000):
     return path
 
 
-def start(arguments, environment=None):
-    return pty_run.start(velkorn, arguments, environment)
+def start(arguments, environment=None, controlling=True):
+    """The program on a new pseudo-terminal: its controlling terminal, or (not
+    controlling) in a session of its own that has none, as setsid starts it."""
+    if controlling:
+        return pty_run.start(velkorn, arguments, environment)
+    master, slave = os.openpty()
+    pid = os.fork()
+    if pid == 0:
+        os.setsid()
+        os.close(master)
+        for fd in (0, 1, 2):
+            os.dup2(slave, fd)
+        os.close(slave)
+        os.environ["LANG"] = "C.UTF-8"
+        os.environ.update(environment or {})
+        os.execv(velkorn, [velkorn] + arguments)
+    os.close(slave)
+    return pid, master
 
 
 def reap(pid, seconds=60):
@@ -143,23 +162,49 @@ never_read = master
 # ----- SIGTERM while the terminal reads nothing -----------------------------------
 # The terminal's buffer fills and the program is held in its write; the signal
 # still ends it at once, and the screen is put right once the terminal reads.
-pid, master = start(["15", text])
-read_until(master, "スタート".encode())
-os.write(master, b"\r")
-time.sleep(1.0)
-os.kill(pid, signal.SIGTERM)
-status = ended_within(pid, 1.0)
-check(status is not None, "SIGTERM with the terminal not reading: still running after a second")
-if status is None:
-    kill_quietly(pid)
-else:
-    check(os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM,
-          "SIGTERM with the terminal not reading: not ended by the signal (status %d)" % status)
-check(canonical(master), "SIGTERM with the terminal not reading: the terminal's mode is not restored")
-rest = read_for(master, 3.0)
-check(rest.endswith(restore), "SIGTERM with the terminal not reading: the restore sequence never came; "
-      "the last bytes: %r" % rest[-40:])
-os.close(master)
+# Also where the program made the terminal its controlling one (started by
+# setsid), which it lets go of first on its way out.
+for controlling in (True, False):
+    how = "SIGTERM with the terminal not reading%s: " % ("" if controlling else " (setsid)")
+    pid, master = start(["15", text], controlling=controlling)
+    read_until(master, "スタート".encode())
+    os.write(master, b"\r")
+    time.sleep(1.0)
+    os.kill(pid, signal.SIGTERM)
+    status = ended_within(pid, 1.0)
+    check(status is not None, how + "still running after a second")
+    if status is None:
+        kill_quietly(pid)
+    else:
+        check(os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM,
+              how + "not ended by the signal (status %d)" % status)
+    check(canonical(master), how + "the terminal's mode is not restored")
+    rest = read_for(master, 3.0)
+    check(rest.endswith(restore), how + "the restore sequence never came; the last bytes: %r" % rest[-40:])
+    os.close(master)
+
+# ----- Ctrl-C on a terminal that was no controlling terminal -------------------------
+# Started by setsid, the program has none: Ctrl-C ends it all the same, at the
+# start prompt and while a file is shown, with the terminal restored.
+for where in ("at the start prompt", "during the display"):
+    how = "Ctrl-C %s (setsid)" % where
+    pid, master = start(["15", text], controlling=False)
+    read_until(master, "スタート".encode())
+    if where == "during the display":
+        os.write(master, b"\r")
+        read_until(master, b"line 200 ")
+    os.write(master, b"\x03")
+    status = None
+    end = time.monotonic() + 2.0
+    while status is None and time.monotonic() < end:
+        read_for(master, 0.02)  # the terminal keeps reading, as a terminal does
+        status = ended_within(pid, 0.01)
+    check(ended_by(status, signal.SIGINT), "%s: not ended by SIGINT (status %r)" % (how, status))
+    if status is None:
+        kill_quietly(pid)
+    else:
+        check(canonical(master), how + ": the terminal's mode is not restored")
+    os.close(master)
 
 # ----- The terminal goes away during the display ----------------------------------
 pid, master = start(["15", text])
@@ -594,6 +639,51 @@ for what, environment, ending in cases:
             check(b"needs a sound device" in said, "%s: no word of the missing sound device; it said %r"
                   % (what, said[-200:]))
     os.close(master)
+
+# ----- The error stream a pseudo-terminal's master side --------------------------
+# Opened again by its path it would be a new pseudo-terminal: the text must
+# reach the one whose other side is read. The master side stays open here too:
+# closed by all, it would hang the other side up and drop what that had not
+# read yet.
+with open(os.path.join(work, "keys"), "wb") as f:
+    f.write(b"\r")
+
+
+def run_on_master_side(shown):
+    """The program with its error stream on a new pseudo-terminal's master side:
+    its id, the master side and the other side (raw), which the test reads."""
+    master_side, reader_side = os.openpty()
+    tty.setraw(reader_side)
+    child = os.fork()
+    if child == 0:
+        keys = os.open(os.path.join(work, "keys"), os.O_RDONLY)
+        sink = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(keys, 0)
+        os.dup2(sink, 1)
+        os.dup2(master_side, 2)
+        os.execv(velkorn, [velkorn, "15", shown])
+    return child, master_side, reader_side
+
+
+line = b"a line to show through the master side"
+with open(os.path.join(work, "shown.txt"), "wb") as f:
+    f.write(line + b"\n")
+child, master_side, reader_side = run_on_master_side(os.path.join(work, "shown.txt"))
+got = read_until(reader_side, line, 10)
+reap(child)
+check(line in got, "error stream a pseudo-terminal's master side: the text never reached its other side "
+      "(%d bytes came)" % len(got))
+os.close(master_side)
+os.close(reader_side)
+
+# Its writes block as they came; when its other side reads nothing, SIGTERM
+# still ends the run at once.
+child, master_side, reader_side = run_on_master_side(long_text())
+check(held_up(child, reader_side), "error stream a master side whose other side reads nothing: it never filled up")
+os.kill(child, signal.SIGTERM)
+ends_by(child, signal.SIGTERM, "SIGTERM with the master side's other side not reading")
+os.close(master_side)
+os.close(reader_side)
 
 # ----- The restore writer's minute, begun first -----------------------------------
 for writer in writers:
