@@ -70,6 +70,9 @@ public:
     std::string shown();
 
     std::string dir;
+    // The most descriptors the program may have open, as ulimit -n sets it; 0:
+    // as many as the tests may.
+    int most_descriptors = 0;
 
 private:
     struct arrival {
