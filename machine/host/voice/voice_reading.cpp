@@ -111,7 +111,7 @@ struct item_in_making {
     voice_item item;
     engine_process engine;
     int slot = -1;                   // in engines_at_work
-    bool started = false;            // its engine was started and given the words
+    bool started = false;            // its engine was started (and given the words, unless silenced)
     int64_t deadline = no_deadline;  // set once it is the next to be queued
 };
 
