@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -368,7 +369,6 @@ struct failing_engine_case {
     std::string text;
     size_t heard;         // sentences heard
     int skipped;          // sentences skipped, and said so once after the run
-    int most_descriptors = 0;
 };
 
 // Runs each case's text with its wrapper around the engine: the sentences heard
@@ -378,7 +378,6 @@ void expect_each_run_goes_on(const std::vector<failing_engine_case>& cases)
     for (const failing_engine_case& c : cases) {
         SCOPED_TRACE(c.what);
         voice_session s;
-        s.most_descriptors = c.most_descriptors;
         std::ofstream(s.file("text.txt")) << cp932_of(c.text);
         s.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(s, c.instead)});
         ASSERT_GT(prompt_after_notice(s), 0);
@@ -445,27 +444,52 @@ int skipped_count(const std::string& shown)
     return at == std::string::npos ? 0 : std::atoi(shown.c_str() + at + before.size());
 }
 
-// Descriptors for the start and its trial, but not, beside those the run holds
-// (the terminal, the sound, the events), for the two pipes of an engine (13);
-// for one at a time (14), while the text file is not open. How many sentences
-// are heard depends on when the program's thread has its file open; that none
-// is lost without a word does not.
-TEST_F(voice_program, with_few_descriptors_every_sentence_is_heard_or_counted)
+// The lowest descriptor the process does not have open.
+int lowest_free_descriptor(pid_t process)
 {
-    const std::string text = "一つ目の文。二つ目の文。三つ目の文。四つ目の文。五つ目の文。\n";
-    for (int most : {13, 14}) {
-        SCOPED_TRACE(most);
+    for (int fd = 0;; ++fd) {
+        struct stat status {};
+        if (stat(("/proc/" + std::to_string(process) + "/fd/" + std::to_string(fd)).c_str(), &status) != 0)
+            return fd;
+    }
+}
+
+struct unstartable_engine_case {
+    const char* what;
+    const char* before;       // the wrapper's shell lines before the engine's reading
+    bool descriptors_run_out; // once the text is open and read, none more can be opened
+};
+
+// The notice is itself one of the sentences that may be skipped; the text's
+// file stays open while it is read, so that the program's own opens are done
+// before the descriptors run out.
+TEST_F(voice_program, an_engine_that_cannot_be_started_leaves_its_sentence_counted)
+{
+    const unstartable_engine_case cases[] = {
+        // Every start after the one at start fails (as posix_spawn does without
+        // memory to spare): no word after the trial is heard.
+        {"the engine gone after the trial at start", "mv \"$0\" \"$0.gone\"\n", false},
+        // The engines started ahead hold some; how many sentences are heard then
+        // depends on when each engine ends, that none is lost without a word does not.
+        {"no descriptor to spare", "", true},
+    };
+    for (const unstartable_engine_case& c : cases) {
+        SCOPED_TRACE(c.what);
         voice_session s;
-        s.most_descriptors = most;
-        std::ofstream(s.file("text.txt")) << cp932_of(text);
-        s.start({"15", "text.txt"});
+        std::ofstream(s.file("text.txt")) << cp932_of("一つ目の文。二つ目の文。三つ目の文。四つ目の文。五つ目の文。\n");
+        s.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(s, c.before)});
         ASSERT_GT(s.when_shown(start_prompt, 30), 0) << s.shown();
-        // The notice is itself one of the sentences that may be skipped: heard
-        // within the engine's bound and its own length, or not at all.
+        // Heard within the engine's bound and its own length, or not at all.
         bool notice_heard = s.when_heard_for(0.9 * notice_seconds(15), 10 + notice_seconds(15) + 5) > 0;
         double key = s.now();
         s.type("\r");
-        ASSERT_EQ(s.wait_exit(40), 1);
+        if (c.descriptors_run_out) {
+            ASSERT_GT(s.when_shown("一つ目の文", 30), 0);
+            rlimit none_more{};
+            none_more.rlim_cur = none_more.rlim_max = static_cast<rlim_t>(lowest_free_descriptor(s.program()));
+            ASSERT_EQ(prlimit(s.program(), RLIMIT_NOFILE, &none_more, nullptr), 0);
+        }
+        ASSERT_EQ(s.wait_exit(60), 1);
         s.pause(0.2);  // the last bytes may still be on their way
         size_t heard = spans_after(s.sounds(), key).size();
         int skipped = skipped_count(s.shown());

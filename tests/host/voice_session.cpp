@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,11 +90,6 @@ void voice_session::start(const std::vector<std::string>& arguments, const std::
         setenv("XDG_CACHE_HOME", file("cache").c_str(), 1);
         setenv("ALSA_CONFIG_PATH", file("asound.conf").c_str(), 1);
         apply_environment(environment);
-        if (most_descriptors > 0) {
-            rlimit most{static_cast<rlim_t>(most_descriptors), static_cast<rlim_t>(most_descriptors)};
-            if (setrlimit(RLIMIT_NOFILE, &most) != 0)
-                _exit(127);
-        }
         std::vector<char*> argv{const_cast<char*>(VELKORN_BINARY)};
         for (const std::string& a : arguments)
             argv.push_back(const_cast<char*>(a.c_str()));
