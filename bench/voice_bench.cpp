@@ -429,12 +429,11 @@ int measure_first_pieces(const std::vector<std::string>& paragraphs, size_t firs
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its dictionary and voice loaded
         int64_t given = monotonic_ns();
         engine_give(loaded, utf8_of_cp932(pieces[0].text));
-        pollfd from{loaded.output, POLLIN, 0};
-        while (engine_take_output(loaded))
-            poll_until(&from, 1, no_deadline);
+        while (engine_follow(loaded, no_deadline, -1)) {
+        }
         double ms = static_cast<double>(monotonic_ns() - given) / 1e6;
         std::vector<int16_t> samples;
-        engine_end(loaded, samples, true);
+        engine_end(loaded, samples);
         made.emplace_back(ms, utf8_of_cp932(pieces[0].text));
     }
     if (made.empty())

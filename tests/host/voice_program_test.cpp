@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -347,25 +348,34 @@ TEST_F(voice_program, escape_while_reading_ends_the_run_at_once_and_shows_nothin
     EXPECT_EQ(shown.substr(shown.size() - restore_sequence.size()), restore_sequence);
 }
 
-struct hanging_engine_case {
+// What the program says after the run when the engine gave no sound for some
+// sentences, whatever it did instead.
+std::string skipped_notice(int count)
+{
+    return "the speech engine gave no sound for " + std::to_string(count)
+        + (count == 1 ? " sentence, which was" : " sentences, which were")
+        + " skipped (it could not be started, failed, took over 10 s, or wrote far more than a sentence's sound).";
+}
+
+// The shell lines of a WAV header of 16-bit mono PCM that claims 1 Hz, and 40 KB
+// of loud samples.
+const char wav_at_one_hz[] =
+    "printf 'RIFF\\144\\234\\0\\0WAVEfmt \\20\\0\\0\\0\\1\\0\\1\\0\\1\\0\\0\\0\\2\\0\\0\\0\\2\\0\\20\\0"
+    "data\\100\\234\\0\\0'; head -c 40000 /dev/zero | tr '\\0' '\\177'";
+
+struct failing_engine_case {
     const char* what;
-    const char* instead;  // the wrapper's shell lines in place of the engine's reading
-    const char* text;
-    bool skipped;         // the sentence it hangs on is skipped, and said so after the run
+    std::string instead;  // the wrapper's shell lines before the engine's reading
+    std::string text;
+    size_t heard;         // sentences heard
+    int skipped;          // sentences skipped, and said so once after the run
 };
 
-TEST_F(voice_program, an_engine_that_hangs_is_ended_and_the_run_goes_on)
+// Runs each case's text with its wrapper around the engine: the sentences heard
+// after the start key, and the one notice after the run of those skipped.
+void expect_each_run_goes_on(const std::vector<failing_engine_case>& cases)
 {
-    const hanging_engine_case cases[] = {
-        // Sleeping in its place, as an engine stuck on a sentence would.
-        {"on a sentence", "case \"$line\" in *眠*) exec sleep 1000;; esac\n", "一つ目の文。眠りこむ文。三つ目の文。\n", true},
-        // Its sound is whole: it is kept.
-        {"once it has written all its sound",
-         "printf '%s\\n' \"$line\" | /usr/bin/open_jtalk \"$@\"\nexec >&-\nexec sleep 1000\n",
-         "一つ目の文。二つ目の文。\n", false},
-    };
-    const std::string notice = "the speech engine gave no sound within 10 s for 1 sentence, which was skipped.";
-    for (const hanging_engine_case& c : cases) {
+    for (const failing_engine_case& c : cases) {
         SCOPED_TRACE(c.what);
         voice_session s;
         std::ofstream(s.file("text.txt")) << cp932_of(c.text);
@@ -375,17 +385,116 @@ TEST_F(voice_program, an_engine_that_hangs_is_ended_and_the_run_goes_on)
         double key = s.now();
         s.type("\r");
         ASSERT_EQ(s.wait_exit(40), 1);
-        EXPECT_EQ(spans_after(s.sounds(), key).size(), 2u) << "heard:" << listed(s.sounds());
-        if (c.skipped) {
+        EXPECT_EQ(spans_after(s.sounds(), key).size(), c.heard) << "heard:" << listed(s.sounds());
+        std::string notice = skipped_notice(c.skipped);
+        if (c.skipped > 0) {
             EXPECT_GT(s.when_shown(notice, 5), 0);  // the last bytes may still be on their way
         }
         s.pause(0.2);
         std::string shown = s.shown();
+        EXPECT_EQ(shown.find("sentence, which was skipped") == std::string::npos
+                      && shown.find("sentences, which were skipped") == std::string::npos,
+                  c.skipped == 0)
+            << shown;
         size_t at = shown.find(notice);
-        EXPECT_EQ(at != std::string::npos, c.skipped) << shown;
         if (at != std::string::npos) {
             EXPECT_EQ(shown.find(notice, at + 1), std::string::npos);
         }
+    }
+}
+
+const std::string three_sentences = "一つ目の文。猫の文。三つ目の文。\n";
+
+// The wrapper's shell lines for a sentence with 猫 in it.
+std::string on_cat(const std::string& lines)
+{
+    return "case \"$line\" in *猫*) " + lines + ";; esac\n";
+}
+
+TEST_F(voice_program, an_engine_that_hangs_is_ended_and_the_run_goes_on)
+{
+    expect_each_run_goes_on({
+        // Sleeping in its place, as an engine stuck on a sentence would.
+        {"on a sentence", on_cat("exec sleep 1000"), three_sentences, 2, 1},
+        // Its sound is whole: it is kept.
+        {"once it has written all its sound",
+         "printf '%s\\n' \"$line\" | /usr/bin/open_jtalk \"$@\"\nexec >&-\nexec sleep 1000\n", three_sentences, 3, 0},
+    });
+}
+
+TEST_F(voice_program, an_engine_that_fails_on_a_sentence_is_ended_and_the_run_goes_on)
+{
+    expect_each_run_goes_on({
+        {"crashes on a word", on_cat("kill -SEGV $$"), "一つ目の文。猫の文。三つ目の文。猫が来た。五つ目の文。\n", 3, 2},
+        {"ends without a WAV", on_cat("exit 0"), three_sentences, 2, 1},
+        {"writes without end", on_cat("exec cat /dev/zero"), three_sentences, 2, 1},
+        {"writes a WAV that claims 1 Hz", on_cat(std::string(wav_at_one_hz) + "; exit 0"), three_sentences, 2, 1},
+        {"makes the sound at a rate it was not asked for",
+         on_cat("printf '%s\\n' \"$line\" | exec /usr/bin/open_jtalk \"$@\" -s 8000"), three_sentences, 2, 1},
+        // The engine's own answer to a line with nothing to say is no failure.
+        {"has nothing to say for a rule", "", "一つ目の文。\n\n━━━━━━━━\n\n三つ目の文。\n", 2, 0},
+    });
+}
+
+// The count the notice after the run gives, 0 when there is none.
+int skipped_count(const std::string& shown)
+{
+    const std::string before = "the speech engine gave no sound for ";
+    size_t at = shown.find(before);
+    return at == std::string::npos ? 0 : std::atoi(shown.c_str() + at + before.size());
+}
+
+// The lowest descriptor the process does not have open.
+int lowest_free_descriptor(pid_t process)
+{
+    for (int fd = 0;; ++fd) {
+        struct stat status {};
+        if (stat(("/proc/" + std::to_string(process) + "/fd/" + std::to_string(fd)).c_str(), &status) != 0)
+            return fd;
+    }
+}
+
+struct unstartable_engine_case {
+    const char* what;
+    const char* before;       // the wrapper's shell lines before the engine's reading
+    bool descriptors_run_out; // once the text is open and read, none more can be opened
+};
+
+// The notice is itself one of the sentences that may be skipped; the text's
+// file stays open while it is read, so that the program's own opens are done
+// before the descriptors run out.
+TEST_F(voice_program, an_engine_that_cannot_be_started_leaves_its_sentence_counted)
+{
+    const unstartable_engine_case cases[] = {
+        // Every start after the one at start fails (as posix_spawn does without
+        // memory to spare): no word after the trial is heard.
+        {"the engine gone after the trial at start", "mv \"$0\" \"$0.gone\"\n", false},
+        // The engines started ahead hold some; how many sentences are heard then
+        // depends on when each engine ends, that none is lost without a word does not.
+        {"no descriptor to spare", "", true},
+    };
+    for (const unstartable_engine_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        voice_session s;
+        std::ofstream(s.file("text.txt")) << cp932_of("一つ目の文。二つ目の文。三つ目の文。四つ目の文。五つ目の文。\n");
+        s.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(s, c.before)});
+        ASSERT_GT(s.when_shown(start_prompt, 30), 0) << s.shown();
+        // Heard within the engine's bound and its own length, or not at all.
+        bool notice_heard = s.when_heard_for(0.9 * notice_seconds(15), 10 + notice_seconds(15) + 5) > 0;
+        double key = s.now();
+        s.type("\r");
+        if (c.descriptors_run_out) {
+            ASSERT_GT(s.when_shown("一つ目の文", 30), 0);
+            rlimit none_more{};
+            none_more.rlim_cur = none_more.rlim_max = static_cast<rlim_t>(lowest_free_descriptor(s.program()));
+            ASSERT_EQ(prlimit(s.program(), RLIMIT_NOFILE, &none_more, nullptr), 0);
+        }
+        ASSERT_EQ(s.wait_exit(60), 1);
+        s.pause(0.2);  // the last bytes may still be on their way
+        size_t heard = spans_after(s.sounds(), key).size();
+        int skipped = skipped_count(s.shown());
+        EXPECT_EQ(heard + static_cast<size_t>(skipped), 5u + (notice_heard ? 0 : 1))
+            << "heard:" << listed(s.sounds()) << "\n" << s.shown();
     }
 }
 

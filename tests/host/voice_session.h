@@ -38,6 +38,8 @@ public:
     void hang_up();
     // Sends the program a signal.
     void send_signal(int number);
+    // The program's process.
+    pid_t program() const { return child; }
     // Seconds since the start.
     double now() const;
     // When the UTF-8 text had first all come to the terminal, waiting for it at

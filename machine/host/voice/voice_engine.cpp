@@ -13,50 +13,23 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "machine/host/system/monotonic.h"
 #include "machine/host/system/processes.h"
 #include "machine/host/voice/voice_settings.h"
+#include "machine/host/voice/voice_wav.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int output_rate = 48000;
 // An engine ends as soon as it has written its sound; one that has not within
 // this is taken to hang.
 constexpr int64_t engine_exit_bound_ns = 1'000'000'000;
-
-uint32_t little_endian(const std::string& bytes, size_t at, int count)
-{
-    uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-    return value;
-}
-
-// Straight lines between the samples: the engine makes 48 kHz when asked, so
-// this only guards against a voice that insists on a rate of its own.
-std::vector<int16_t> resampled(const std::vector<int16_t>& in, uint32_t rate)
-{
-    if (rate == output_rate || in.empty())
-        return in;
-    size_t count = static_cast<size_t>(static_cast<double>(in.size()) * output_rate / rate);
-    std::vector<int16_t> out(count);
-    for (size_t i = 0; i < count; ++i) {
-        double at = static_cast<double>(i) * rate / output_rate;
-        size_t j = static_cast<size_t>(at);
-        double f = at - static_cast<double>(j);
-        int a = in[std::min(j, in.size() - 1)];
-        int b = in[std::min(j + 1, in.size() - 1)];
-        out[i] = static_cast<int16_t>(a + (b - a) * f);
-    }
-    return out;
-}
 
 void close_both(int fds[2])
 {
@@ -91,7 +64,7 @@ pid_t start_engine(const engine_settings& settings, int input, int output)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     std::string rate_text = settings.rate;
-    std::string sample_rate = std::to_string(output_rate);
+    std::string sample_rate = std::to_string(engine_rate);
     const char* arguments[] = {
         settings.program.c_str(), "-x", settings.dictionary.c_str(), "-m", settings.voice.c_str(),
         "-r", rate_text.c_str(), "-s", sample_rate.c_str(), "-ow", "/dev/stdout", nullptr,
@@ -99,6 +72,59 @@ pid_t start_engine(const engine_settings& settings, int input, int output)
     pid_t child = start_child(settings.program.c_str(), const_cast<char* const*>(arguments), &actions);
     posix_spawn_file_actions_destroy(&actions);
     return child;
+}
+
+// Takes what the engine has written, to the end of what the pipe holds; an
+// engine that writes faster than this reads is stopped by its bound of size.
+void take_output(engine_process& engine)
+{
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(engine.output, buffer, sizeof buffer);
+        if (n > 0) {
+            engine.wav.append(buffer, static_cast<size_t>(n));
+            if (engine.wav.size() > engine.most_bytes) {
+                engine.state = engine_state::too_much;
+                return;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno != EAGAIN)
+            engine.state = engine_state::written;
+        return;
+    }
+}
+
+// Closes the pipes, ends the engine (at once unless it has written all) and
+// whatever it started, and reaps it; whether it ended by itself, and how.
+bool reap(engine_process& engine, int& status)
+{
+    if (engine.input >= 0)
+        close(engine.input);
+    close(engine.output);
+    bool written = engine.state == engine_state::written;
+    if (!written)
+        kill(engine.pid, SIGKILL);
+    // One that has written all its sound and does not end (a wrapper that
+    // hangs after it) is ended, and its sound kept.
+    bool ended = child_ended_by(engine.pid, status, written ? monotonic_ns() + engine_exit_bound_ns : no_deadline, false);
+    if (!ended) {
+        kill(engine.pid, SIGKILL);
+        child_ended_by(engine.pid, status, no_deadline, false);
+    }
+    // A wrapper's own children go with it.
+    kill(-engine.pid, SIGKILL);
+    child_reaped(engine.pid);
+    return ended && written;
+}
+
+// Open JTalk's answer to a line with nothing to say (a rule of box-drawing
+// characters, a lone middle dot): status 1, and not a byte written.
+bool said_nothing(int status, const std::string& wav)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1 && wav.empty();
 }
 
 }  // namespace
@@ -125,65 +151,67 @@ bool engine_begin(const engine_settings& settings, engine_process& engine)
     engine.pid = child;
     engine.input = to_engine[1];
     engine.output = from_engine[0];
+    engine.speaking_rate = std::max(std::strtod(settings.rate.c_str(), nullptr), slowest_rate);
     fcntl(engine.output, F_SETFL, O_NONBLOCK);
     return true;
 }
 
 void engine_give(engine_process& engine, const std::string& line)
 {
+    engine.most_bytes = most_wav_bytes(line, engine.speaking_rate);
     // A sentence is far shorter than a pipe holds, so this write never waits.
     write_text(engine.input, line + "\n");
     close(engine.input);
     engine.input = -1;
 }
 
-bool engine_take_output(engine_process& engine)
+bool engine_follow(engine_process& engine, int64_t deadline, int wake)
 {
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = read(engine.output, buffer, sizeof buffer);
-        if (n > 0) {
-            engine.wav.append(buffer, static_cast<size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        return n < 0 && errno == EAGAIN;
-    }
+    if (engine.pid < 0 || engine.state != engine_state::writing)
+        return false;
+    pollfd fds[2] = {{engine.output, POLLIN, 0}, {wake, POLLIN, 0}};
+    poll_until(fds, 2, deadline);
+    if (fds[0].revents != 0)
+        take_output(engine);
+    // However fast its bytes come, the engine has no more time than the bound.
+    if (engine.state == engine_state::writing && monotonic_ns() >= deadline)
+        engine.state = engine_state::too_slow;
+    return engine.state == engine_state::writing;
 }
 
-engine_result engine_end(engine_process& engine, std::vector<int16_t>& samples, bool in_time)
+engine_result engine_end(engine_process& engine, std::vector<int16_t>& samples)
 {
     samples.clear();
     if (engine.pid < 0)
         return engine_result::failed;
-    if (engine.input >= 0)
-        close(engine.input);
-    close(engine.output);
-    if (!in_time)
-        kill(engine.pid, SIGKILL);
     int status = 0;
-    // One that has written all its sound and does not end (a wrapper that
-    // hangs after it) is ended, and its sound kept.
-    bool ended = child_ended_by(engine.pid, status, in_time ? monotonic_ns() + engine_exit_bound_ns : no_deadline, false);
-    if (!ended) {
-        kill(engine.pid, SIGKILL);
-        child_ended_by(engine.pid, status, no_deadline, false);
-    }
-    // A wrapper's own children go with it.
-    kill(-engine.pid, SIGKILL);
-    child_reaped(engine.pid);
+    bool ended_itself = reap(engine, status);
+    engine_state state = engine.state;
     std::string wav = std::move(engine.wav);
     engine = engine_process{};
-    if (!in_time)
+    if (state == engine_state::too_slow)
         return engine_result::too_slow;
+    if (state == engine_state::too_much)
+        return engine_result::too_much;
+    if (state != engine_state::written)
+        return engine_result::failed;  // ended before it had written all
+    if (ended_itself && said_nothing(status, wav))
+        return engine_result::sound;
     std::vector<int16_t> all;
-    if (ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        return engine_result::sound;  // silenced
-    if ((ended && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) || !wav_samples(wav, all))
+    if ((ended_itself && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) || !wav_samples(wav, all))
         return engine_result::failed;
     samples = trimmed_to_words(all);
     return engine_result::sound;
+}
+
+void engine_discard(engine_process& engine)
+{
+    if (engine.pid < 0)
+        return;
+    engine.state = engine_state::writing;  // whatever it wrote is not wanted
+    int status = 0;
+    reap(engine, status);
+    engine = engine_process{};
 }
 
 engine_result synthesize(const engine_settings& settings, const std::string& line, std::vector<int16_t>& samples,
@@ -196,53 +224,11 @@ engine_result synthesize(const engine_settings& settings, const std::string& lin
     }
     engine_give(engine, line);
     // This runs before the program starts (or in a benchmark), where no signal
-    // is to be acted on: it waits on the pipe alone, and a silence ends the
-    // engine, which closes the pipe.
+    // is to be acted on: it waits on the pipe alone.
     int64_t deadline = monotonic_ns() + int64_t{bound_ms} * 1'000'000;
-    bool in_time = true;
-    pollfd from{engine.output, POLLIN, 0};
-    while (engine_take_output(engine))
-        if (poll_until(&from, 1, deadline) == 0) {
-            in_time = false;
-            break;
-        }
-    return engine_end(engine, samples, in_time);
-}
-
-bool wav_samples(const std::string& wav, std::vector<int16_t>& samples)
-{
-    if (wav.size() < 12 || wav.compare(0, 4, "RIFF") != 0 || wav.compare(8, 4, "WAVE") != 0)
-        return false;
-    uint32_t channels = 0;
-    uint32_t rate = 0;
-    uint32_t bits = 0;
-    size_t at = 12;
-    while (at + 8 <= wav.size()) {
-        std::string id = wav.substr(at, 4);
-        size_t size = little_endian(wav, at + 4, 4);
-        size_t body = at + 8;
-        if (id == "fmt " && body + 16 <= wav.size()) {
-            if (little_endian(wav, body, 2) != 1)
-                return false;  // not plain PCM
-            channels = little_endian(wav, body + 2, 2);
-            rate = little_endian(wav, body + 4, 4);
-            bits = little_endian(wav, body + 14, 2);
-        } else if (id == "data") {
-            if (channels == 0 || bits != 16 || rate == 0)
-                return false;
-            // A size beyond what came is taken to the end of what came.
-            size_t end = std::min(wav.size(), body + size);
-            size_t frame = 2 * channels;
-            std::vector<int16_t> first_channel;
-            first_channel.reserve((end - body) / frame);
-            for (size_t p = body; p + frame <= end; p += frame)
-                first_channel.push_back(static_cast<int16_t>(little_endian(wav, p, 2)));
-            samples = resampled(first_channel, rate);
-            return true;
-        }
-        at = body + size + (size & 1);
+    while (engine_follow(engine, deadline, -1)) {
     }
-    return false;
+    return engine_end(engine, samples);
 }
 
 std::vector<int16_t> trimmed_to_words(const std::vector<int16_t>& samples)
@@ -254,8 +240,8 @@ std::vector<int16_t> trimmed_to_words(const std::vector<int16_t>& samples)
     auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
     size_t begin = static_cast<size_t>(first - samples.begin());
     size_t end = static_cast<size_t>(last - samples.begin());
-    size_t lead = static_cast<size_t>(output_rate) * lead_margin_ms / 1000;
-    size_t tail = static_cast<size_t>(output_rate) * tail_margin_ms / 1000;
+    size_t lead = static_cast<size_t>(engine_rate) * lead_margin_ms / 1000;
+    size_t tail = static_cast<size_t>(engine_rate) * tail_margin_ms / 1000;
     begin = begin > lead ? begin - lead : 0;
     end = std::min(samples.size(), end + tail);
     return {samples.begin() + static_cast<long>(begin), samples.begin() + static_cast<long>(end)};

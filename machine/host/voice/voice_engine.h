@@ -18,8 +18,16 @@ struct engine_settings {
 
 enum class engine_result {
     sound,      // samples made (empty when the line had nothing to say)
-    failed,     // the engine could not be started, ended in failure, or gave no WAV
+    failed,     // the engine could not be started, ended in failure, or gave no WAV of the kind asked for
     too_slow,   // no sound within the bound: the engine was ended
+    too_much,   // it wrote far more than the line's sound: the engine was ended
+};
+
+enum class engine_state {
+    writing,   // given its line (or waiting for it), not yet at the end of its output
+    written,   // its output has ended
+    too_slow,  // the deadline passed first
+    too_much,  // it wrote more than its line may need
 };
 
 // An engine started ahead of its line: it loads its dictionary and voice, which
@@ -28,30 +36,33 @@ struct engine_process {
     pid_t pid = -1;    // -1: none
     int input = -1;    // its standard input, where the line goes
     int output = -1;   // its standard output, the WAV
+    double speaking_rate = 1;
+    size_t most_bytes = 0;  // what it may write for its line
     std::string wav;   // what it has written so far
+    engine_state state = engine_state::writing;
 };
 
 // Starts the engine, which then waits for its line; false when it could not be
-// started.
+// started (no descriptor or no memory to spare, no such program).
 bool engine_begin(const engine_settings& settings, engine_process& engine);
 // Gives the engine its one line of UTF-8 text, which it then makes the sound of.
 void engine_give(engine_process& engine, const std::string& line);
-// Takes what the engine has written since; false once it has written all.
-bool engine_take_output(engine_process& engine);
+// Waits until the engine writes, wake (-1: none) is ready or the deadline
+// passes, and takes what the engine wrote: true while it is still writing
+// within its bounds of time and size, false once it has ended or passed one.
+bool engine_follow(engine_process& engine, int64_t deadline, int wake);
 // Ends the engine (at once, unless it has written all) and reaps it. The
 // samples (mono, 48 kHz) without the engine's long silences at either end,
-// when it made them; an engine ended from elsewhere gives an empty sound.
-engine_result engine_end(engine_process& engine, std::vector<int16_t>& samples, bool in_time);
+// when it made them.
+engine_result engine_end(engine_process& engine, std::vector<int16_t>& samples);
+// Ends the engine at once, unheard, and reaps it; none is nothing to do.
+void engine_discard(engine_process& engine);
 
 // Reads one line of UTF-8 text aloud into samples: the engine started, given
 // the line and heard to its end. An engine that gives no sound within bound_ms
 // is ended.
 engine_result synthesize(const engine_settings& settings, const std::string& line, std::vector<int16_t>& samples,
                          int bound_ms);
-
-// The samples of a 16-bit PCM WAV (the first channel), at 48 kHz whatever rate
-// it was made at. False when the bytes are no such WAV.
-bool wav_samples(const std::string& wav, std::vector<int16_t>& samples);
 
 // The samples from a little before the first one louder than the silence level
 // to a little after the last; empty when none is.

@@ -59,7 +59,7 @@ struct voice_state {
     // sentence has been heard once that many clips have played.
     std::deque<std::pair<uint64_t, uint64_t>> sentence_marks;
     uint64_t sentences_heard = 0;
-    uint64_t sentences_skipped = 0;  // the engine gave no sound for them in time
+    uint64_t sentences_skipped = 0;  // the engine gave no sound for them, whatever it did instead
 };
 
 voice_state& shared()
@@ -111,8 +111,8 @@ struct item_in_making {
     voice_item item;
     engine_process engine;
     int slot = -1;                   // in engines_at_work
+    bool started = false;            // its engine was started (and given the words, unless silenced)
     int64_t deadline = no_deadline;  // set once it is the next to be queued
-    bool written = false;            // the engine has written all it will
 };
 
 // How many sentences are made at once: two where the program may run on a core
@@ -139,6 +139,12 @@ void start_spares()
             engine_begin(engine, spares[i]);
 }
 
+void end_spares()
+{
+    for (engine_process& spare : spares)
+        engine_discard(spare);
+}
+
 engine_process take_spare()
 {
     for (int i = 0; i < spares_kept; ++i)
@@ -156,14 +162,13 @@ int free_slot()
 }
 
 // Sets the engine of a sentence to work, on an engine started ahead when there
-// is one.
-void start_making(item_in_making& m)
+// is one; false when none could be started.
+bool start_making(item_in_making& m)
 {
-    if (m.item.kind != voice_item::words)
-        return;
     m.engine = take_spare();
     if (m.engine.pid < 0 && !engine_begin(engine, m.engine))
-        return;
+        return false;
+    m.started = true;
     m.slot = free_slot();
     engines_at_work[m.slot].store(m.engine.pid);
     bool silenced;
@@ -177,20 +182,32 @@ void start_making(item_in_making& m)
         kill(-m.engine.pid, SIGKILL);
     else
         engine_give(m.engine, spoken_text(utf8_of_cp932(m.item.text)));
+    return true;
 }
 
-std::vector<int16_t> sound_of(item_in_making& m)
+// Sets the sentences' engines to work in their order. One that cannot be
+// started (no descriptor or no memory to spare) holds back those after it,
+// which would take what it lacks once the engines before it end; the spares
+// come last, once every sentence has its engine.
+void start_engines(std::deque<item_in_making>& making)
+{
+    for (item_in_making& m : making)
+        if (m.item.kind == voice_item::words && !m.started && !start_making(m))
+            return;
+    start_spares();
+}
+
+// The item's sound; for words, whether the engine failed to give it (could not
+// be started, failed, was too slow or wrote too much) in lost.
+std::vector<int16_t> sound_of(item_in_making& m, bool& lost)
 {
     std::vector<int16_t> samples;
+    lost = false;
     switch (m.item.kind) {
     case voice_item::words:
         if (m.slot >= 0)
             engines_at_work[m.slot].store(0);
-        if (engine_end(m.engine, samples, m.written) == engine_result::too_slow) {
-            voice_state& v = shared();
-            std::lock_guard<std::mutex> hold(v.lock);
-            ++v.sentences_skipped;
-        }
+        lost = engine_end(m.engine, samples) != engine_result::sound;
         if (!samples.empty())
             add_silence(samples, m.item.rest_ms);
         break;
@@ -205,22 +222,17 @@ std::vector<int16_t> sound_of(item_in_making& m)
     return samples;
 }
 
-// Waits for the next item's engine to write, or for more work; false when the
-// engine is given up on, having made no sound within the bound.
+// Waits for the next item's engine to write, or for more work; false once
+// there is no more to wait for: the engine has written all, or has been given
+// up on for taking too long or writing too much, or there is none.
 bool follow_engine(item_in_making& m)
 {
     if (m.deadline == no_deadline)
         m.deadline = monotonic_ns() + int64_t{engine_bound_ms} * 1'000'000;
-    pollfd fds[2] = {{m.engine.output, POLLIN, 0}, {work_event, POLLIN, 0}};
-    if (poll_until(fds, 2, m.deadline) == 0)
-        return false;
-    if (fds[1].revents != 0) {
-        eventfd_t ignored;
-        eventfd_read(work_event, &ignored);
-    }
-    if (fds[0].revents != 0)
-        m.written = !engine_take_output(m.engine);
-    return true;
+    bool writing = engine_follow(m.engine, m.deadline, work_event);
+    eventfd_t ignored;
+    eventfd_read(work_event, &ignored);
+    return writing;
 }
 
 void work()
@@ -230,6 +242,7 @@ void work()
     int at_once = engines_at_once();
     spares_kept = at_once;
     start_spares();
+    bool ended_one = false;  // an engine has ended since the engines were last started
     for (;;) {
         size_t taken = making.size();
         {
@@ -243,10 +256,9 @@ void work()
             }
             v.making = !making.empty();
         }
-        for (size_t i = taken; i < making.size(); ++i)
-            start_making(making[i]);
-        if (taken < making.size())
-            start_spares();
+        if (taken < making.size() || ended_one)
+            start_engines(making);
+        ended_one = false;
         if (making.empty()) {
             pollfd wake{work_event, POLLIN, 0};
             poll_until(&wake, 1, no_deadline);
@@ -255,12 +267,23 @@ void work()
             continue;
         }
         item_in_making& next = making.front();
-        if (next.engine.pid >= 0 && !next.written && follow_engine(next) && !next.written)
+        if (next.item.kind == voice_item::words && !next.started) {
+            // No engine is at work before it, and it still has none: the spares
+            // give up what they hold for one more try.
+            end_spares();
+            start_making(next);
+        }
+        if (follow_engine(next))
             continue;
-        std::vector<int16_t> samples = sound_of(next);
+        bool lost = false;
+        std::vector<int16_t> samples = sound_of(next, lost);
+        ended_one = true;
         {
             std::lock_guard<std::mutex> hold(v.lock);
+            // A silence ends the engines of what it drops: those are not lost.
             if (!v.stopping && next.item.generation == v.generation) {
+                if (lost)
+                    ++v.sentences_skipped;
                 if (!samples.empty()) {
                     audio_play_clip(samples.data(), samples.size());
                     ++v.clips_queued;
@@ -276,13 +299,9 @@ void work()
     for (item_in_making& m : making) {
         if (m.slot >= 0)
             engines_at_work[m.slot].store(0);
-        std::vector<int16_t> unheard;
-        engine_end(m.engine, unheard, false);
+        engine_discard(m.engine);
     }
-    for (engine_process& spare : spares) {
-        std::vector<int16_t> unheard;
-        engine_end(spare, unheard, false);
-    }
+    end_spares();
 }
 
 // With lock held: how many sentences have been heard to their end.
@@ -507,9 +526,10 @@ void voice_shutdown()
     if (skipped == 0)
         return;
     // Said once, at the end, so that the reading itself is not broken up.
-    std::string notice = "velkorn: the speech engine gave no sound within " + std::to_string(engine_bound_ms / 1000)
-        + " s for " + std::to_string(skipped) + (skipped == 1 ? " sentence, which was" : " sentences, which were")
-        + " skipped.\n";
+    std::string notice = "velkorn: the speech engine gave no sound for " + std::to_string(skipped)
+        + (skipped == 1 ? " sentence, which was" : " sentences, which were")
+        + " skipped (it could not be started, failed, took over " + std::to_string(engine_bound_ms / 1000)
+        + " s, or wrote far more than a sentence's sound).\n";
     ssize_t written = write(STDERR_FILENO, notice.data(), notice.size());
     (void)written;
 }
