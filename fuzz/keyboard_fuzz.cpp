@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "machine/host/keyboard/keyboard.h"
-#include "machine/host/system/program_end.h"
+#include "machine/host/ends/program_end.h"
 #include "machine/host/system/wait.h"
 #include "machine/host/terminal/terminal.h"
 #include "machine/host/terminal/view.h"

@@ -17,7 +17,7 @@
 #include "machine/common/sjis.h"
 #include "machine/common/text_file.h"
 #include "machine/host/system/messages.h"
-#include "machine/host/system/text_encoding.h"
+#include "machine/host/text/text_encoding.h"
 #include "machine/host/system/wait.h"
 
 namespace {

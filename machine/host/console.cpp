@@ -13,7 +13,7 @@
 #include "machine/common/format.h"
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/console.h"
-#include "machine/host/system/ends.h"
+#include "machine/host/ends/ends.h"
 #include "machine/host/system/wait.h"
 #include "machine/host/terminal/terminal.h"
 #include "machine/host/terminal/view.h"

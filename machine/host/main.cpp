@@ -4,12 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "machine/host/system/arguments.h"
-#include "machine/host/system/help.h"
-#include "machine/host/system/program_end.h"
+#include "machine/host/command_line/arguments.h"
+#include "machine/host/command_line/help.h"
+#include "machine/host/ends/program_end.h"
 #include "machine/host/system/signals.h"
-#include "machine/host/system/speech_device.h"
-#include "machine/host/system/text_encoding.h"
+#include "machine/host/speech/speech_device.h"
+#include "machine/host/text/text_encoding.h"
 #include "machine/host/console.h"
 #include "machine/host/voice/voice.h"
 #include "run/run.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/host/system/arguments.h"
+#include "machine/host/command_line/arguments.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "machine/host/system/iso_2022_jp.h"
-#include "machine/host/system/text_encoding.h"
+#include "machine/host/text/iso_2022_jp.h"
+#include "machine/host/text/text_encoding.h"
 #include "tests/host/program_run.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/keyboard/terminal_input.h"
-#include "machine/host/system/program_end.h"
+#include "machine/host/ends/program_end.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/system/wait.h"
 #include "machine/machine.h"

@@ -11,8 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "machine/host/system/ends.h"
-#include "machine/host/system/restore_bytes.h"
+#include "machine/host/ends/ends.h"
+#include "machine/host/ends/restore_bytes.h"
 #include "machine/host/system/signals.h"
 
 int signal_wake_fd = -1;

@@ -8,8 +8,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "machine/host/system/ends.h"
-#include "machine/host/system/own_description.h"
+#include "machine/host/ends/ends.h"
+#include "machine/host/ends/own_description.h"
 #include "machine/host/system/signals.h"
 
 namespace {

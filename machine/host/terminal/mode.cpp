@@ -6,7 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "machine/host/system/ends.h"
+#include "machine/host/ends/ends.h"
 #include "machine/host/terminal/terminal.h"
 
 int terminal_fd = -1;

@@ -19,7 +19,7 @@
 #include <mutex>
 
 #include "machine/host/system/monotonic.h"
-#include "machine/host/system/processes.h"
+#include "machine/host/processes/processes.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_wav.h"
 

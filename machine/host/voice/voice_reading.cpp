@@ -22,7 +22,7 @@
 
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/sound/sound.h"
-#include "machine/host/system/program_end.h"
+#include "machine/host/ends/program_end.h"
 #include "machine/host/system/wait.h"
 #include "machine/host/voice/voice.h"
 #include "machine/host/voice/voice_cues.h"

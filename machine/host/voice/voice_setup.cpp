@@ -13,7 +13,7 @@
 
 #include "machine/host/sound/sound.h"
 #include "machine/host/system/messages.h"
-#include "machine/host/system/program_path.h"
+#include "machine/host/processes/program_path.h"
 #include "machine/host/voice/voice.h"
 #include "machine/host/voice/voice_engine.h"
 #include "machine/host/voice/voice_settings.h"

@@ -1,6 +1,6 @@
-#include "machine/host/system/program_end.h"
+#include "machine/host/ends/program_end.h"
 
-#include "machine/host/system/ends.h"
+#include "machine/host/ends/ends.h"
 
 namespace {
 

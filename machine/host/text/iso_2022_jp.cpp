@@ -1,4 +1,4 @@
-#include "machine/host/system/iso_2022_jp.h"
+#include "machine/host/text/iso_2022_jp.h"
 
 #include <cstring>
 #include <string_view>

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "machine/host/system/messages.h"
-#include "machine/host/system/speech_device.h"
+#include "machine/host/speech/speech_device.h"
 
 namespace {
 

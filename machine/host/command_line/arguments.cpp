@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "machine/host/system/arguments.h"
+#include "machine/host/command_line/arguments.h"
 #include "machine/host/system/signals.h"
-#include "machine/host/system/text_encoding.h"
+#include "machine/host/text/text_encoding.h"
 
 namespace {
 

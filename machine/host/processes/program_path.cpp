@@ -1,4 +1,4 @@
-#include "machine/host/system/program_path.h"
+#include "machine/host/processes/program_path.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

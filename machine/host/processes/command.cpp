@@ -15,9 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "machine/host/system/command.h"
-#include "machine/host/system/processes.h"
-#include "machine/host/system/program_path.h"
+#include "machine/host/processes/command.h"
+#include "machine/host/processes/processes.h"
+#include "machine/host/processes/program_path.h"
 #include "machine/host/system/wait.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "machine/host/system/processes.h"
+#include "machine/host/processes/processes.h"
 #include "machine/host/system/monotonic.h"
 #include "machine/host/system/wait.h"
 

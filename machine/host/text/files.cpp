@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "machine/common/text_file.h"
-#include "machine/host/system/arguments.h"
-#include "machine/host/system/ends.h"
+#include "machine/host/command_line/arguments.h"
+#include "machine/host/ends/ends.h"
 #include "machine/host/system/signals.h"
-#include "machine/host/system/text_encoding.h"
+#include "machine/host/text/text_encoding.h"
 #include "machine/host/system/wait.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "machine/host/system/own_description.h"
+#include "machine/host/ends/own_description.h"
 
 #include <cstdio>
 #include <fcntl.h>

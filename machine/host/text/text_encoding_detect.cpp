@@ -9,8 +9,8 @@
 #include <uchardet.h>
 #include <vector>
 
-#include "machine/host/system/iso_2022_jp.h"
-#include "machine/host/system/text_encoding.h"
+#include "machine/host/text/iso_2022_jp.h"
+#include "machine/host/text/text_encoding.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The ways out, at the bottom of the host: everything here works from a signal
 // handler as well as from the program, and calls into no other concern but the
 // sound's one flag and the children's groups.
-#include "machine/host/system/ends.h"
+#include "machine/host/ends/ends.h"
 
 #include <cerrno>
 #include <csignal>
@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "machine/host/sound/sound.h"
-#include "machine/host/system/processes.h"
-#include "machine/host/system/restore_bytes.h"
+#include "machine/host/processes/processes.h"
+#include "machine/host/ends/restore_bytes.h"
 #include "machine/host/system/signals.h"
 
 namespace {

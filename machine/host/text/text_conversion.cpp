@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "machine/common/sjis.h"
-#include "machine/host/system/iso_2022_jp.h"
+#include "machine/host/text/iso_2022_jp.h"
 #include "machine/host/system/messages.h"
-#include "machine/host/system/text_encoding.h"
+#include "machine/host/text/text_encoding.h"
 #include "machine/host/system/wait.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // kept: nothing the ends or the writer do changes the flags of the description
 // the display writes on, nor of the shell's, and pointing standard error
 // elsewhere for a moment (the sound's open) leaves them where they were.
-#include "machine/host/system/restore_bytes.h"
+#include "machine/host/ends/restore_bytes.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,8 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "machine/host/system/ends.h"
-#include "machine/host/system/own_description.h"
+#include "machine/host/ends/ends.h"
+#include "machine/host/ends/own_description.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "machine/common/sjis.h"
-#include "machine/host/system/help.h"
-#include "machine/host/system/text_encoding.h"
+#include "machine/host/command_line/help.h"
+#include "machine/host/text/text_encoding.h"
 #include "machine/host/system/wait.h"
 #include "run/texts.h"
 
