@@ -22,7 +22,7 @@ void give_up_device()
 }
 
 // Writes every frame, blocking while the device is full; 0 or ALSA's error.
-int write_all(const int16_t* samples, size_t frames)
+int write_frames(const int16_t* samples, size_t frames)
 {
     while (frames > 0) {
         snd_pcm_sframes_t written = snd_pcm_writei(pcm, samples, frames);
@@ -39,7 +39,7 @@ int write_all(const int16_t* samples, size_t frames)
 int write_silence(size_t frames)
 {
     std::vector<int16_t> zeros(frames, 0);
-    return write_all(zeros.data(), zeros.size());
+    return write_frames(zeros.data(), zeros.size());
 }
 
 }  // namespace
@@ -74,14 +74,14 @@ void device_write(const int16_t* samples, size_t frames)
 {
     if (pcm == nullptr)
         return;
-    int err = write_all(samples, frames);
+    int err = write_frames(samples, frames);
     if (err == 0)
         return;
     // An underrun or a suspend: start over with a cushion of silence, then this
     // write again; the stream's timing goes on from there. A failure again means
     // the device is gone.
     if (snd_pcm_recover(pcm, err, 1) < 0 || write_silence(buffer_frames / 2) < 0
-        || write_all(samples, frames) < 0)
+        || write_frames(samples, frames) < 0)
         give_up_device();
 }
 

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "machine/host/voice/lexicon_build.h"
+#include "machine/host/system/worker_io.h"
 
 namespace {
 
@@ -89,20 +90,6 @@ bool open_cache(const std::string& cache_file, const std::string& sources, lexic
     return whole;
 }
 
-bool write_all(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Removes the temporary files that writers which ended before renaming them
 // left beside the cache (their process is gone); those of writers still at
 // work stay.
@@ -140,7 +127,7 @@ bool write_cache(const std::string& cache_file, const std::string& header, const
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    bool written = write_all(fd, header.data(), header.size()) && write_all(fd, lines.data(), lines.size());
+    bool written = write_all_from_worker(fd, header.data(), header.size()) && write_all_from_worker(fd, lines.data(), lines.size());
     written = close(fd) == 0 && written;
     if (written && rename(temporary.c_str(), cache_file.c_str()) == 0)
         return true;

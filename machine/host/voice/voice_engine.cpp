@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "machine/host/system/monotonic.h"
+#include "machine/host/system/worker_io.h"
 #include "machine/host/processes/processes.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_wav.h"
@@ -37,21 +38,10 @@ void close_both(int fds[2])
     close(fds[1]);
 }
 
-// Writes all of text, going on after signals; a child that stopped reading is
-// its own business.
+// A child that stopped reading is its own business: what it said is judged by its output.
 void write_text(int fd, const std::string& text)
 {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    write_all_from_worker(fd, text.data(), text.size());
 }
 
 pid_t start_engine(const engine_settings& settings, int input, int output)
