@@ -3,13 +3,16 @@
 #include "machine/host/voice/voice_lexicon.h"
 
 #include <malloc.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <mutex>
-#include <thread>
 
+#include "machine/host/system/monotonic.h"
+#include "machine/host/system/threads.h"
 #include "machine/host/voice/lexicon_cmu.h"
 #include "machine/host/voice/lexicon_edict.h"
 #include "machine/host/voice/lexicon_table.h"
@@ -26,18 +29,18 @@ lexicon_table& the_table()
 
 std::atomic<bool> loaded{false};
 std::once_flag started;
-std::mutex ready_lock;
-std::condition_variable ready_signal;
+// Readable once the lexicon is loaded, and left so: every waiter, now or later,
+// sees it through the workers' one wait. -1 before the start.
+int ready_fd = -1;
 
 void load()
 {
     load_lexicon(lexicon_cache_file(), edict_path, cmu_dictionary_path, the_table());
     malloc_trim(0);  // what building took goes back to the system
-    {
-        std::lock_guard<std::mutex> hold(ready_lock);
-        loaded.store(true, std::memory_order_release);
-    }
-    ready_signal.notify_all();
+    loaded.store(true, std::memory_order_release);
+    uint64_t one = 1;
+    ssize_t ignored = write(ready_fd, &one, sizeof one);
+    (void)ignored;
 }
 
 bool is_letters(const std::string& word)
@@ -62,7 +65,14 @@ bool is_all_capitals(const std::string& word)
 
 void lexicon_start()
 {
-    std::call_once(started, [] { std::thread(load).detach(); });
+    std::call_once(started, [] {
+        ready_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        // Signals are the program's thread's to take; the loader is never waited for at the end.
+        std::thread* loader = ready_fd >= 0 ? start_thread_taking_no_signals(load) : nullptr;
+        if (loader != nullptr)
+            loader->detach();
+        delete loader;
+    });
 }
 
 bool lexicon_ready()
@@ -72,8 +82,13 @@ bool lexicon_ready()
 
 bool lexicon_wait_ready(int ms)
 {
-    std::unique_lock<std::mutex> hold(ready_lock);
-    return ready_signal.wait_for(hold, std::chrono::milliseconds(ms), [] { return lexicon_ready(); });
+    if (lexicon_ready())
+        return true;
+    int64_t deadline = monotonic_ns() + static_cast<int64_t>(ms) * 1'000'000;
+    pollfd ready{ready_fd, POLLIN, 0};
+    while (!lexicon_ready() && monotonic_ns() < deadline)
+        poll_until(&ready, ready_fd >= 0 ? 1 : 0, deadline);
+    return lexicon_ready();
 }
 
 std::string lexicon_reading_as_written(const std::string& word)
