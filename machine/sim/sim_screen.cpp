@@ -1,67 +1,37 @@
 // Reading the simulated screen as text.
-#include <iconv.h>
-
+#include "machine/common/code_conversion.h"
 #include "machine/sim/sim_state.h"
 
 namespace {
 
 const char* const unknown = "\xEF\xBF\xBD";  // U+FFFD
 
-void append_code_point(std::string& out, unsigned u)
-{
-    if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | u >> 6));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | u >> 12));
-        out.push_back(static_cast<char>(0x80 | (u >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-}
-
 // Appends the code page 932 reading of bytes, or U+FFFD when it has none.
-void append_cp932(std::string& out, const char* bytes, size_t length)
+void append_cp932(std::string& out, const byte* bytes, size_t length)
 {
-    static iconv_t converter = iconv_open("UTF-8", "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    static cp932_decoder decoder = open_cp932_decoder();
+    if (!append_cp932_as_utf8(decoder, bytes, length, out))
         out += unknown;
-        return;
-    }
-    char in_buffer[2];
-    for (size_t i = 0; i < length; ++i)
-        in_buffer[i] = bytes[i];
-    char out_buffer[16];
-    char* in = in_buffer;
-    char* to = out_buffer;
-    size_t in_left = length;
-    size_t out_left = sizeof out_buffer;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &in, &in_left, &to, &out_left) == static_cast<size_t>(-1) || in_left != 0)
-        out += unknown;
-    else
-        out.append(out_buffer, static_cast<size_t>(to - out_buffer));
 }
 
 void append_cell_text(std::string& out, const screen_cell& cell)
 {
     unsigned code = cell.code;
     if (code < 0x20) {
-        append_code_point(out, 0x2400 + code);  // control pictures
+        append_utf8(out, 0x2400 + code);  // control pictures
     } else if (code == 0x7F) {
-        append_code_point(out, 0x2421);
+        append_utf8(out, 0x2421);
     } else if (code < 0x7F) {
         out.push_back(static_cast<char>(code));
     } else if (code < 0x100) {
-        char b = static_cast<char>(code);
+        byte b = static_cast<byte>(code);
         append_cp932(out, &b, 1);
     } else if (code >> 8 == 0x85 && (code & 0xFF) >= 0x40 && (code & 0xFF) <= 0x9E && (code & 0xFF) != 0x7F) {
         // Row 85h begins with the half-width ASCII 21h-7Eh, the second bytes skipping 7Fh.
         unsigned trail = code & 0xFF;
         out.push_back(static_cast<char>(0x21 + trail - 0x40 - (trail > 0x7F ? 1 : 0)));
     } else {
-        char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        byte pair[2] = {static_cast<byte>(code >> 8), static_cast<byte>(code & 0xFF)};
         append_cp932(out, pair, 2);
     }
 }

@@ -30,9 +30,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "machine/common/code_conversion.h"
 #include "machine/common/sjis.h"
-#include "machine/host/text/iso_2022_jp.h"
 #include "machine/host/system/messages.h"
+#include "machine/host/text/encodings.h"
+#include "machine/host/text/iso_2022_jp.h"
 #include "machine/host/text/text_encoding.h"
 #include "machine/host/system/wait.h"
 
@@ -40,7 +42,6 @@ namespace {
 
 constexpr size_t raw_size = 4096;
 constexpr wchar_t geta = 0x3013;
-const iconv_t no_iconv = reinterpret_cast<iconv_t>(-1);
 
 // VELKORN_FILE_ENCODING: unset, each file's encoding is found; else the iconv
 // name every file is converted from, or empty when it names code page 932.
@@ -87,31 +88,21 @@ const std::vector<uint16_t>& pc98_forms_of_ibm_rows()
 {
     static const std::vector<uint16_t> forms = [] {
         std::vector<uint16_t> table(3 * 256);
-        iconv_t decoder = iconv_open("WCHAR_T", "CP932");
-        if (decoder == no_iconv)
-            return table;
-        auto decode = [&](int code) -> wchar_t {
-            char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-            wchar_t out = 0;
-            char* in_p = in;
-            char* out_p = reinterpret_cast<char*>(&out);
-            size_t in_left = 2;
-            size_t out_left = sizeof out;
-            iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(decoder, &in_p, &in_left, &out_p, &out_left) == static_cast<size_t>(-1))
-                return 0;
-            return out;
+        cp932_decoder decoder = open_cp932_decoder();
+        auto decode = [&](int code) -> char32_t {
+            byte pair[2] = {static_cast<byte>(code >> 8), static_cast<byte>(code & 0xFF)};
+            return cp932_character(decoder, pair, 2);
         };
-        std::unordered_map<wchar_t, uint16_t> pc98_code;
+        std::unordered_map<char32_t, uint16_t> pc98_code;
         for (int lead : {0x81, 0x82, 0x83, 0x84, 0x87, 0xED, 0xEE})
             for (int trail = 0x40; trail <= 0xFC; ++trail)
-                if (wchar_t c = decode(lead << 8 | trail); c != 0)
+                if (char32_t c = decode(lead << 8 | trail); c != 0)
                     pc98_code.emplace(c, static_cast<uint16_t>(lead << 8 | trail));
         for (int lead = 0xFA; lead <= 0xFC; ++lead)
             for (int trail = 0x40; trail <= 0xFC; ++trail)
                 if (auto found = pc98_code.find(decode(lead << 8 | trail)); found != pc98_code.end())
                     table[(lead - 0xFA) * 256 + trail] = found->second;
-        iconv_close(decoder);
+        close_cp932_decoder(decoder);
         return table;
     }();
     return forms;
@@ -275,8 +266,8 @@ ssize_t read_converted(file_reader* r, int fd, byte* buffer, size_t size)
 // and a byte order mark the encoder puts first is left out of the count).
 size_t code_unit_size(const char* encoding)
 {
-    iconv_t encoder = iconv_open(encoding, "WCHAR_T");
-    if (encoder == no_iconv)
+    iconv_t encoder = open_conversion(encoding, "WCHAR_T");
+    if (encoder == no_conversion)
         return 1;
     auto length_of = [&](size_t letters) -> size_t {
         wchar_t in[2] = {L'A', L'A'};
@@ -292,7 +283,7 @@ size_t code_unit_size(const char* encoding)
     };
     size_t one = length_of(1);
     size_t two = length_of(2);
-    iconv_close(encoder);
+    close_conversion(encoder);
     return two > one && one > 0 ? two - one : 1;
 }
 
@@ -304,13 +295,11 @@ bool start_conversion(file_reader* r, const std::string& encoding)
         return false;
     c->from_jis = strcasecmp(encoding.c_str(), "ISO-2022-JP") == 0;
     const char* decoded = c->from_jis ? "EUC-JP-MS" : encoding.c_str();
-    c->decoder = iconv_open("WCHAR_T", decoded);
-    c->encoder = iconv_open("CP932", "WCHAR_T");
-    if (c->decoder == no_iconv || c->encoder == no_iconv) {
-        if (c->decoder != no_iconv)
-            iconv_close(c->decoder);
-        if (c->encoder != no_iconv)
-            iconv_close(c->encoder);
+    c->decoder = open_conversion("WCHAR_T", decoded);
+    c->encoder = open_conversion("CP932", "WCHAR_T");
+    if (c->decoder == no_conversion || c->encoder == no_conversion) {
+        close_conversion(c->decoder);
+        close_conversion(c->encoder);
         delete c;
         return false;
     }
@@ -389,8 +378,8 @@ void reader_end(text_converter* self)
 {
     file_reader* r = reader_of(self);
     if (r->converting != nullptr) {
-        iconv_close(r->converting->decoder);
-        iconv_close(r->converting->encoder);
+        close_conversion(r->converting->decoder);
+        close_conversion(r->converting->encoder);
         delete r->converting;
     }
     delete r;
@@ -415,11 +404,12 @@ void text_encoding_start()
             named_encoding = "EUC-JP-MS";
     if (strcasecmp(value, "ISO-2022-JP") == 0)
         named_encoding = "ISO-2022-JP";  // the program's own reading of it
-    iconv_t decoder = iconv_open("WCHAR_T", named_encoding == "ISO-2022-JP" ? "EUC-JP-MS" : named_encoding.c_str());
-    if (decoder == no_iconv)
+    iconv_t decoder =
+        open_conversion("WCHAR_T", named_encoding == "ISO-2022-JP" ? "EUC-JP-MS" : named_encoding.c_str());
+    if (decoder == no_conversion)
         refuse_to_start(std::string("VELKORN_FILE_ENCODING names no encoding that can be read here: \"") + value +
                         "\" (iconv -l lists them)");
-    iconv_close(decoder);
+    close_conversion(decoder);
 }
 
 void convert_text_file(text_file* file)

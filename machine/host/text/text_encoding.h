@@ -22,10 +22,6 @@ constexpr size_t text_encoding_sample_size = 64 * 1024;
 // the error stream and ends the program with status 1.
 void text_encoding_start();
 
-// Whether name is code page 932 under one of its names (a file in it passes as
-// it is).
-bool names_shift_jis(const char* name);
-
 // The encoding of a text judged on sample, the text's first part that is not
 // plain ASCII (at_start: the text's very start, where a byte order mark may
 // stand): an iconv name to convert from ("ISO-2022-JP" is read by the program

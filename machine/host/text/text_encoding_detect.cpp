@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
-#include <initializer_list>
 #include <strings.h>
 #include <uchardet.h>
 #include <vector>
 
+#include "machine/common/code_conversion.h"
 #include "machine/host/text/iso_2022_jp.h"
 #include "machine/host/text/text_encoding.h"
 
@@ -38,8 +38,8 @@ bool decodes_cleanly(const char* encoding, const byte* sample, size_t length)
         euc.resize(iso_2022_jp_to_euc_jp(reading, sample, length, euc.data(), false));
         return decodes_cleanly("EUC-JP-MS", euc.data(), euc.size());
     }
-    iconv_t decoder = iconv_open("WCHAR_T", encoding);
-    if (decoder == reinterpret_cast<iconv_t>(-1))
+    iconv_t decoder = open_conversion("WCHAR_T", encoding);
+    if (decoder == no_conversion)
         return false;
     char* in = reinterpret_cast<char*>(const_cast<byte*>(sample));
     size_t in_left = length;
@@ -55,20 +55,11 @@ bool decodes_cleanly(const char* encoding, const byte* sample, size_t length)
         if (errno != E2BIG)
             break;
     }
-    iconv_close(decoder);
+    close_conversion(decoder);
     return clean;
 }
 
 }  // namespace
-
-bool names_shift_jis(const char* name)
-{
-    for (const char* shift_jis : {"SJIS", "SHIFT_JIS", "SHIFT-JIS", "CP932", "WINDOWS-31J", "MS_KANJI", "MS932",
-                                  "IBM-943", "SHIFT_JISX0213"})
-        if (strcasecmp(name, shift_jis) == 0)
-            return true;
-    return false;
-}
 
 std::string uchardet_name(const byte* sample, size_t length)
 {

@@ -4,7 +4,6 @@
 #include "machine/host/voice/lexicon_build.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include "machine/host/voice/lexicon_cmu.h"
 #include "machine/host/voice/lexicon_edict.h"
 #include "machine/host/voice/lexicon_sound.h"
+#include "machine/host/voice/word_text.h"
 
 namespace {
 
@@ -20,13 +20,6 @@ namespace {
 // words (カギ and キー are 0.5 apart), within it loanwords that took their
 // vowels from the spelling (ウイルス for virus, 0.43).
 const double farthest_loanword = 0.45;
-
-std::string lower_case(std::string word)
-{
-    for (char& c : word)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return word;
-}
 
 bool is_all_capitals(const std::string& word)
 {
@@ -189,7 +182,7 @@ std::string build_lexicon(const std::string& edict_file, const std::string& cmu_
             held->second = candidate;
     };
     read_edict(edict_file, [&](const loanword& entry) {
-        std::string key = lower_case(entry.word);
+        std::string key = ascii_lower_case(entry.word);
         bool capitals = is_all_capitals(entry.word);
         if (!entry.written_in_latin && capitals)
             return;  // ワス /WAS/: an initialism's reading, not the word's

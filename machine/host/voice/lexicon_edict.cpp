@@ -3,11 +3,12 @@
 // apart as the format sets them out: HEADWORD [READING] /gloss/gloss/.../
 #include "machine/host/voice/lexicon_edict.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <vector>
+
+#include "machine/common/code_conversion.h"
+#include "machine/host/voice/word_text.h"
 
 const char* const edict_path = "/usr/share/edict/edict";
 
@@ -87,16 +88,6 @@ bool is_rejected_tag(const std::string& tag)
 bool is_sense_number(const std::string& tag)
 {
     return !tag.empty() && tag.find_first_not_of("0123456789") == std::string::npos;
-}
-
-bool is_ascii_word(const std::string& text)
-{
-    if (text.empty())
-        return false;
-    for (char ch : text)
-        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')))
-            return false;
-    return true;
 }
 
 // One gloss: its leading tags ((n), (1), (comp)) and its text, without the
@@ -228,7 +219,7 @@ void read_line(const std::string& line, const std::function<void(const loanword&
             first_sense_computing = computing;
         bool rejected = entry_rejected || sense_rejected
                         || (!parts.has_number && n > 0 && any_rejected(parts.tags_before_number));
-        if (latin.empty() && !rejected && is_ascii_word(parts.text))
+        if (latin.empty() && !rejected && is_ascii_letters(parts.text))
             each({parts.text, kana, false, common, computing, parts.from_english, static_cast<int>(n)});
     }
     if (!latin.empty() && !entry_rejected && !first_sense_rejected)
@@ -242,8 +233,8 @@ bool read_edict(const std::string& path, const std::function<void(const loanword
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return false;
-    iconv_t converter = iconv_open("UTF-8", "EUC-JP");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    iconv_t converter = open_conversion("UTF-8", "EUC-JP");
+    if (converter == no_conversion) {
         std::fclose(file);
         return false;
     }
@@ -284,7 +275,7 @@ bool read_edict(const std::string& path, const std::function<void(const loanword
     bool read_all = !std::ferror(file);
     if (!pending.empty())
         convert_lines(pending.size());
-    iconv_close(converter);
+    close_conversion(converter);
     std::fclose(file);
     return read_all;
 }

@@ -21,6 +21,7 @@
 #include "machine/host/system/monotonic.h"
 #include "machine/host/system/worker_io.h"
 #include "machine/host/processes/processes.h"
+#include "machine/host/text/encodings.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_wav.h"
 
@@ -239,36 +240,10 @@ std::vector<int16_t> trimmed_to_words(const std::vector<int16_t>& samples)
 
 std::string utf8_of_cp932(const std::string& cp932)
 {
-    // One converter for the run; it keeps a state between calls.
-    static iconv_t converter = iconv_open("UTF-8", "CP932");
-    static std::mutex lock;
-    std::string out;
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return out;
-    std::lock_guard<std::mutex> hold(lock);
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    std::vector<char> in(cp932.begin(), cp932.end());
-    char* from = in.data();
-    size_t from_left = in.size();
-    char buffer[1024];
-    while (from_left > 0) {
-        char* to = buffer;
-        size_t to_left = sizeof buffer;
-        size_t result = iconv(converter, &from, &from_left, &to, &to_left);
-        out.append(buffer, static_cast<size_t>(to - buffer));
-        if (result == static_cast<size_t>(-1) && (errno == EILSEQ || errno == EINVAL)) {
-            ++from;
-            --from_left;
-        }
-    }
-    return out;
+    return cp932_to_utf8(cp932);
 }
 
 bool cp932_converter_present()
 {
-    iconv_t converter = iconv_open("UTF-8", "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return false;
-    iconv_close(converter);
-    return true;
+    return cp932_to_utf8_available();
 }

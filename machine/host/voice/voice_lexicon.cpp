@@ -16,6 +16,7 @@
 #include "machine/host/voice/lexicon_cmu.h"
 #include "machine/host/voice/lexicon_edict.h"
 #include "machine/host/voice/lexicon_table.h"
+#include "machine/host/voice/word_text.h"
 
 namespace {
 
@@ -41,16 +42,6 @@ void load()
     uint64_t one = 1;
     ssize_t ignored = write(ready_fd, &one, sizeof one);
     (void)ignored;
-}
-
-bool is_letters(const std::string& word)
-{
-    if (word.empty())
-        return false;
-    for (char c : word)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-            return false;
-    return true;
 }
 
 bool is_all_capitals(const std::string& word)
@@ -93,14 +84,14 @@ bool lexicon_wait_ready(int ms)
 
 std::string lexicon_reading_as_written(const std::string& word)
 {
-    if (!lexicon_ready() || !is_letters(word))
+    if (!lexicon_ready() || !is_ascii_letters(word))
         return "";
     return table_reading(the_table(), word);
 }
 
 std::string lexicon_reading(const std::string& word)
 {
-    if (!lexicon_ready() || !is_letters(word))
+    if (!lexicon_ready() || !is_ascii_letters(word))
         return "";
     const lexicon_table& table = the_table();
     if (is_all_capitals(word)) {
@@ -108,9 +99,5 @@ std::string lexicon_reading(const std::string& word)
         if (!reading.empty())
             return reading;
     }
-    std::string lower = word;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return table_reading(table, lower);
+    return table_reading(table, ascii_lower_case(word));
 }

@@ -5,28 +5,13 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "machine/host/voice/word_text.h"
+
 namespace {
 
 std::mutex words_lock;
 std::unordered_map<std::string, std::string> as_written;
 std::unordered_map<std::string, std::string> any_case;
-
-std::string lower_case(std::string word)
-{
-    for (char& c : word)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return word;
-}
-
-std::string trimmed(const std::string& text)
-{
-    size_t from = text.find_first_not_of(" \t\r");
-    if (from == std::string::npos)
-        return {};
-    size_t to = text.find_last_not_of(" \t\r");
-    return text.substr(from, to - from + 1);
-}
 
 }  // namespace
 
@@ -62,7 +47,7 @@ void user_words_load(const std::string& path)
         if (word.empty() || reading.empty())
             continue;
         as_written.emplace(word, reading);
-        any_case.emplace(lower_case(word), reading);
+        any_case.emplace(ascii_lower_case(word), reading);
     }
 }
 
@@ -72,6 +57,6 @@ std::string user_word_reading(const std::string& word)
     auto exact = as_written.find(word);
     if (exact != as_written.end())
         return exact->second;
-    auto folded = any_case.find(lower_case(word));
+    auto folded = any_case.find(ascii_lower_case(word));
     return folded == any_case.end() ? std::string() : folded->second;
 }

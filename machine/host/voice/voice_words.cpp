@@ -7,6 +7,7 @@
 #include <regex>
 #include <vector>
 
+#include "machine/common/code_conversion.h"
 #include "machine/host/voice/voice_engine_dictionary.h"
 #include "machine/host/voice/voice_latin_reading.h"
 #include "machine/host/voice/voice_letter_to_sound.h"
@@ -20,20 +21,6 @@ constexpr size_t longest_number_in_address = 4;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-void append_utf8(std::string& out, unsigned code)
-{
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | code >> 6));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | code >> 12));
-        out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
 
 // The next code point of valid UTF-8 (what the converter gives); its length in
 // length.
