@@ -25,9 +25,10 @@ extern bool hold_after_match;   // a one-byte pattern just matched: its run is h
 
 // Fresh detector with no pattern and an unprobed device, for the start of a run.
 void reset_paragraph_state();
-// The pattern the detector looks for from now on: length bytes (at least one)
-// at pattern, which stay in place for the run. hold_rule: every byte of it is
-// the same, and a match holds over the line feeds and pattern bytes after it.
+// The pattern the detector looks for from now on: length bytes at pattern,
+// which stay in place for the run (the detector is fed only when there is at
+// least one). hold_rule: every byte of it is the same, and a match holds over
+// the line feeds and pattern bytes after it.
 void set_paragraph_pattern(const byte* pattern, int32_t length, bool hold_rule);
 // The paragraph step for one byte shown: true when it completed the pattern,
 // and the paragraph is to be signalled.
