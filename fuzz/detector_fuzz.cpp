@@ -119,17 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const byte* text = data + 4 + length;
     size_t text_length = size - 4 - length;
 
-    std::vector<byte> pattern_argument = pattern_bytes;
-    pattern_argument.push_back(0);
-    pattern = pattern_argument.data();
-    pattern_length = static_cast<int>(length);
-    paragraph_mode = true;
     voice_commands = voice;
-    single_byte_pattern = true;
+    bool single_byte = true;
     for (byte b : pattern_bytes)
-        single_byte_pattern = single_byte_pattern && b == pattern_bytes[0];
+        single_byte = single_byte && b == pattern_bytes[0];
 
     reset_paragraph_state();
+    set_paragraph_pattern(pattern_bytes.data(), static_cast<int32_t>(length), single_byte);
     signal_indexes.clear();
     calls.clear();
     port_reads[0] = port_reads[1] = 0;
@@ -138,13 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (text_index = 0; text_index < text_length; ++text_index) {
         if (text[text_index] == 0x1A)
             end_of_file_reset();
-        else
-            feed_detector(text[text_index]);
-        check(pattern_pos >= 0 && pattern_pos < pattern_length);
-        check(!hold_after_match || single_byte_pattern);
+        else if (feed_detector(text[text_index]))
+            paragraph_signal();
+        check(pattern_pos >= 0 && pattern_pos < static_cast<int32_t>(length));
+        check(!hold_after_match || single_byte);
     }
     check_signal_calls();
     check(signal_indexes == reference_signals(pattern_bytes, text, text_length));
-    pattern = nullptr;
     return 0;
 }

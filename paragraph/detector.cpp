@@ -1,18 +1,32 @@
-#include <string>
-
 #include "paragraph/paragraph.h"
 #include "paragraph/texts.h"
-#include "run/run.h"
-#include "run/run_internal.h"
 
 int32_t pattern_pos;
 bool hold_after_match;
 
+namespace {
+
+const byte* detector_pattern;
+int32_t detector_pattern_length;
+bool hold_rule;
+
+}  // namespace
+
 void reset_paragraph_state()
 {
+    detector_pattern = nullptr;
+    detector_pattern_length = 0;
+    hold_rule = false;
     pattern_pos = 0;
     hold_after_match = false;
     speech_port = port_unprobed;
+}
+
+void set_paragraph_pattern(const byte* pattern, int32_t length, bool hold)
+{
+    detector_pattern = pattern;
+    detector_pattern_length = length;
+    hold_rule = hold;
 }
 
 void end_of_file_reset()
@@ -21,51 +35,30 @@ void end_of_file_reset()
     hold_after_match = false;
 }
 
-void feed_detector(byte b)
+bool feed_detector(byte b)
 {
     if (hold_after_match) {
-        if (b == '\n' || b == pattern[0])
-            return;
+        if (b == '\n' || b == detector_pattern[0])
+            return false;
         hold_after_match = false;
     }
     // A caret of the text never takes part, whatever byte of a character it is:
     // in the pattern it stands for a line end.
     if (b == '^')
-        return;
+        return false;
     byte c = b == '\n' ? '^' : b;
     // On a mismatch step back one position at a time, retrying the same byte.
     for (;;) {
-        if (pattern[pattern_pos] == c) {
+        if (detector_pattern[pattern_pos] == c) {
             ++pattern_pos;
-            if (pattern_pos == pattern_length) {
-                paragraph_signal();
-                if (single_byte_pattern)
-                    hold_after_match = true;
-                pattern_pos = 0;
-            }
-            return;
+            if (pattern_pos < detector_pattern_length)
+                return false;
+            hold_after_match = hold_rule;
+            pattern_pos = 0;
+            return true;
         }
         if (pattern_pos == 0)
-            return;
+            return false;
         --pattern_pos;
-    }
-}
-
-void paragraph_signal()
-{
-    run_command(paragraph_command);
-    for (int i = 0; i < paragraph_settle_waits; ++i)
-        wait_ms(paragraph_settle_wait_ms);
-    output_print("%s", paragraph_blank_and_back);
-    if (voice_commands) {
-        send_speech_command(voice_speed_command);
-        send_speech_command(voice_mode_command);
-        std::string text = voice_text_head;
-        for (int i = 0; i < voice_text_units; ++i)
-            text += voice_text_unit;
-        send_speech_command(text.c_str());
-    } else {
-        for (int i = 0; i < plain_command_count; ++i)
-            send_speech_command(plain_command);
     }
 }

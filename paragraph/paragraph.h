@@ -1,5 +1,5 @@
 // Paragraph signalling: the detector fed with every byte shown, and the framed
-// commands it sends to the speech device.
+// commands sent to the speech device when it finds a paragraph.
 #pragma once
 
 #include <cstddef>
@@ -23,14 +23,22 @@ extern int16_t speech_port;
 extern int32_t pattern_pos;
 extern bool hold_after_match;   // a one-byte pattern just matched: its run is held
 
-// Fresh detector and an unprobed device, for the start of a run.
+// Fresh detector with no pattern and an unprobed device, for the start of a run.
 void reset_paragraph_state();
-// The paragraph step for one byte shown.
-void feed_detector(byte b);
-// The actions on a complete match.
-void paragraph_signal();
+// The pattern the detector looks for from now on: length bytes at pattern,
+// which stay in place for the run (the detector is fed only when there is at
+// least one). hold_rule: every byte of it is the same, and a match holds over
+// the line feeds and pattern bytes after it.
+void set_paragraph_pattern(const byte* pattern, int32_t length, bool hold_rule);
+// The paragraph step for one byte shown: true when it completed the pattern,
+// and the paragraph is to be signalled.
+bool feed_detector(byte b);
 // No match and no hold runs from one file into the next.
 void end_of_file_reset();
+
+// The speech device's part of a paragraph signal: the voice command set, or
+// the plain one.
+void send_paragraph_commands(bool voice);
 
 // The frame of one command text: STX, a lead byte, the text, ETX.
 std::string speech_frame(const char* text);

@@ -3,11 +3,6 @@
 
 #include <cstdint>
 
-inline constexpr char paragraph_command[] = "echo abcde>nul";
-inline constexpr char paragraph_blank_and_back[] = " \x1B[1D";
-inline constexpr int paragraph_settle_waits = 5;
-inline constexpr int paragraph_settle_wait_ms = 100;
-
 // The voice set: "s2", "m1", then "bu" and 46 times "*u".
 inline constexpr char voice_speed_command[] = "s2";
 inline constexpr char voice_mode_command[] = "m1";

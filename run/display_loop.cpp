@@ -36,8 +36,8 @@ void display_files()
             error_print("%c", current_byte);
             if (current_byte == '\n')
                 line_no = static_cast<int16_t>(line_no + 1);
-            if (paragraph_mode)
-                feed_detector(current_byte);
+            if (paragraph_mode && feed_detector(current_byte))
+                paragraph_signal();
             if (current_byte == '\n' && time_is_up()) {
                 time_up_pause();
                 start_time = now_seconds();

@@ -15,4 +15,10 @@ void display_files();
 // The stop when the minutes have run out; returns when the display is to go on.
 void time_up_pause();
 void alarm_until_space();
+// Runs a command line, lets the screen settle and writes a blank and steps back
+// over it: the time-up pause and the paragraph signal both begin so.
+void run_settled_command(const char* line);
+// What a paragraph the detector found sets off: the settled command, then the
+// speech device's commands.
+void paragraph_signal();
 void show_line_number(int16_t n);

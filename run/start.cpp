@@ -30,6 +30,7 @@ void prepare_pattern()
     for (int i = 1; i < pattern_length; ++i)
         if (pattern[i] != pattern[0])
             single_byte_pattern = false;
+    set_paragraph_pattern(pattern, pattern_length, single_byte_pattern);
 }
 
 void check_arguments()

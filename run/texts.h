@@ -74,6 +74,7 @@ inline constexpr char bell[] = "\a";
 
 // Command lines whose only effect is the time the command processor takes.
 inline constexpr char time_up_command[] = "echo abcdefg>nul";
+inline constexpr char paragraph_command[] = "echo abcde>nul";
 
 // Key codes.
 inline constexpr int key_escape = 0x1B;
@@ -101,6 +102,7 @@ inline constexpr melody_note rising_phrase[] = {{880, 250}, {1175, 250}, {1480, 
 inline constexpr melody_note falling_phrase[] = {{1760, 250}, {1480, 250}, {1175, 250}, {880, 500}};
 inline constexpr int phrase_rest_ms = 250;
 
-// The settle time after a command line: five waits of 100 ms.
+// The settle time after a command line, before the blank and back: five waits
+// of 100 ms.
 inline constexpr int settle_waits = 5;
 inline constexpr int settle_wait_ms = 100;

@@ -20,12 +20,6 @@ bool space_was_pressed()
     return key_waiting() && read_key() == key_space;
 }
 
-void settle()
-{
-    for (int i = 0; i < settle_waits; ++i)
-        wait_ms(settle_wait_ms);
-}
-
 }  // namespace
 
 void alarm_until_space()
@@ -55,9 +49,7 @@ void time_up_pause()
         set_text_colour(colour_red);
         direct_print(time_up_announcement_text, minutes);
         set_text_colour(colour_white);
-        run_command(time_up_command);
-        settle();
-        output_print("%s", blank_and_back);
+        run_settled_command(time_up_command);
         alarm_until_space();
     }
     for (;;) {

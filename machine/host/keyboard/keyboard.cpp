@@ -155,25 +155,49 @@ bool fill(int timeout_ms)
     return read_more(timeout_ms < 0 ? no_deadline : monotonic_ns() + timeout_ms * ns_per_ms);
 }
 
-// The item at offset in the queue, the rest of a sequence cut short waited for a moment.
-input_item item_at(size_t offset)
-{
-    for (;;) {
-        input_item item = parse_at(offset, false);
-        if (item.kind != input_kind::incomplete)
-            return item;
-        int wait_ms = answer_expected() ? split_answer_wait_ms : escape_wait_ms;
-        if (!read_more(monotonic_ns() + wait_ms * ns_per_ms))
-            return parse_at(offset, true);
-    }
-}
-
 void remove_from_queue(size_t offset, size_t length)
 {
     byte* at = input + input_start + offset;
     std::memmove(at, at + length, static_cast<size_t>(input + input_end - (at + length)));
     input_end -= length;
-    lone_escape_last = false;
+    // Taken from amid the keys, it leaves the key queued last as it was.
+    if (input_start + offset == input_end)
+        lone_escape_last = false;
+}
+
+// What a scan of the queue does with a sequence cut short by the queue's end.
+enum class when_cut {
+    as_it_stands,   // nothing more is read: it is the key it stands as
+    rest_in_time,   // its rest is read while it comes within a moment of the bytes before, then it stands
+    rest_by_deadline,  // its rest is read until the deadline, and past it the scan gives up
+};
+
+// The one scanner of the terminal's bytes in the queue, for keys and answers
+// alike: the item at offset (there must be one). An answer that a query waits
+// for is taken out of the queue and given with its kind, for the caller to go on
+// at the same offset; any other item is a key. Incomplete when the scan gave up.
+input_item scan(size_t offset, when_cut cut, int64_t deadline = no_deadline)
+{
+    for (;;) {
+        input_item item = parse_at(offset, false);
+        if (item.kind == input_kind::incomplete) {
+            if (cut == when_cut::rest_in_time) {
+                int wait_ms = answer_expected() ? split_answer_wait_ms : escape_wait_ms;
+                deadline = monotonic_ns() + wait_ms * ns_per_ms;
+            }
+            if (cut != when_cut::as_it_stands && read_more(deadline))
+                continue;
+            if (cut == when_cut::rest_by_deadline)
+                return item;
+            item = parse_at(offset, true);
+        }
+        if (take_answer(item)) {
+            remove_from_queue(offset, item.length);
+            return item;
+        }
+        item.kind = input_kind::key;
+        return item;
+    }
 }
 
 // The next key, answers taken out on the way; with wait false, -1 when no key
@@ -191,10 +215,11 @@ int next_key(bool wait)
         }
         if (!keyboard_is_terminal())
             return input[input_start++];
-        input_item item = item_at(0);
+        input_item item = scan(0, when_cut::rest_in_time);
+        if (item.kind != input_kind::key)
+            continue;
         input_start += item.length;
-        if (!take_answer(item))
-            return item.key;
+        return item.key;
     }
 }
 
@@ -210,15 +235,10 @@ bool await_answer(const query& q)
                 return false;
             continue;
         }
-        input_item item = parse_at(offset, false);
-        if (item.kind == input_kind::incomplete) {
-            if (!read_more(deadline))
-                return false;
-            continue;
-        }
-        if (take_answer(item))
-            remove_from_queue(offset, item.length);
-        else
+        input_item item = scan(offset, when_cut::rest_by_deadline, deadline);
+        if (item.kind == input_kind::incomplete)
+            return false;
+        if (item.kind == input_kind::key)
             offset += item.length;
     }
     return true;
@@ -283,14 +303,11 @@ bool escape_queued()
             ++offset;
             continue;
         }
-        input_item item = parse_at(offset, !answer_expected());
-        if (item.kind == input_kind::incomplete)
-            item = input_at_end ? parse_at(offset, true) : item_at(offset);
-        if (take_answer(item)) {
-            remove_from_queue(offset, item.length);
+        when_cut cut = answer_expected() && !input_at_end ? when_cut::rest_in_time : when_cut::as_it_stands;
+        input_item item = scan(offset, cut);
+        if (item.kind != input_kind::key)
             continue;
-        }
-        if (item.key == escape && item.kind == input_kind::key)
+        if (item.key == escape)
             return true;
         offset += item.length;
     }
