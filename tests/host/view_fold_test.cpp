@@ -4,6 +4,7 @@
 // character that would straddle the terminal's last column would be cut in
 // two, wrapped by the terminal out of its place, or not drawn at all.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -182,13 +183,32 @@ struct folded_view {
             close(slave);
     }
 
+    // The bytes through the console model and the view. A pseudo-terminal
+    // passes them on to its other end in its own time: a mark written after
+    // them, which the view never writes, says when they have all come.
     void write(const std::string& bytes)
     {
         console_write(channel_output, reinterpret_cast<const byte*>(bytes.data()), bytes.size());
-        char buffer[4096];
+        static constexpr char mark[] = "\x1B[9;9;9;9m";
+        if (::write(slave, mark, sizeof mark - 1) != static_cast<ssize_t>(sizeof mark - 1))
+            return;
         std::string shown;
-        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
-            shown.append(buffer, static_cast<size_t>(n));
+        char buffer[4096];
+        for (;;) {
+            size_t at = shown.find(mark);
+            if (at != std::string::npos) {
+                shown.erase(at);
+                break;
+            }
+            pollfd ready{master, POLLIN, 0};
+            if (poll(&ready, 1, 10000) <= 0) {
+                screen.fault("the view's bytes never came");
+                break;
+            }
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0)
+                shown.append(buffer, static_cast<size_t>(n));
+        }
         screen.take(shown);
     }
 };
