@@ -144,7 +144,7 @@ woke wait_for(pollfd* fds, int count, int64_t deadline_ns)
         throw input_ended{};
     return woke::deadline;
 }
-void view_after_continue() {}
+void view_after_continue_or_resize() {}
 // The typist's terminal is always in the foreground.
 bool terminal_in_foreground()
 {

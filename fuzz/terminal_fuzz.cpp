@@ -124,14 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 console_clear_window();
             } else if (length < 48 || size - i < 2) {
                 repaint_pending = true;
-                view_after_continue();
+                view_after_continue_or_resize();
             } else {
                 // What was written before went to the terminal at its old size.
                 check_terminal_bytes(rows);
                 rows = set_terminal_size(data[i], data[i + 1]);
                 i += 2;
                 resize_pending = true;
-                view_after_continue();
+                view_after_continue_or_resize();
             }
         } else {
             if (length > size - i)

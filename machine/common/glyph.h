@@ -3,7 +3,8 @@
 // iconv "CP932", which has the NEC and IBM rows that "SHIFT_JIS" lacks) gives most
 // double-byte characters; the PC-98's own rows 85h and 86h and its single-byte
 // glyphs for control codes and the 80h-9Fh and E0h-FFh bytes come from a table
-// of their nearest Unicode equivalents.
+// of their nearest Unicode equivalents. The glyphs are looked up in tables made
+// when the program is built (glyph_tables/), so that a start builds nothing.
 //
 // A glyph always fits its PC-98 cell on a terminal that draws East Asian
 // ambiguous characters narrow: where the PC-98 draws a character in one column

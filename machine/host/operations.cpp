@@ -45,7 +45,7 @@ void write_to_speech_device(byte b)
         // The wait acts on a signal that arrived, and on one that arrives now.
         pollfd fds[2] = {{speech_fd, POLLOUT, 0}, {keyboard_wait_fd(), POLLIN, 0}};
         if (wait_for(fds, 2, no_deadline) == woke::signal) {
-            view_after_continue();
+            view_after_continue_or_resize();
             continue;
         }
         // Escape while the device holds the run up ends it as Escape at a prompt
@@ -70,7 +70,7 @@ void wait_ms(uint16_t ms)
     int64_t deadline = next_deadline(ms);
     beeper_waiting_until(deadline);
     while (wait_until(deadline) == woke::signal)
-        view_after_continue();
+        view_after_continue_or_resize();
 }
 
 void beeper_on(uint16_t hz)

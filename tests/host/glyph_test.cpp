@@ -1,10 +1,12 @@
 // The characters a PC-98 screen cell shows on a UTF-8 terminal.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "machine/common/glyph.h"
+#include "machine/common/glyph_tables/glyph_tables.h"
 
 namespace {
 
@@ -149,6 +151,30 @@ TEST(glyph, no_code_shows_a_control_character)
         char32_t c = glyph_of(static_cast<uint16_t>(code)).first;
         ASSERT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0)) << std::hex << code;
     }
+}
+
+// The tables were made when the program was built; derived again here they
+// must be the same, or the build ran on a system whose code page 932 or
+// character widths differ from this one's.
+TEST(glyph, the_built_tables_are_what_this_system_derives)
+{
+    auto derived = std::make_unique<glyph_tables>();
+    ASSERT_TRUE(derive_glyph_tables(*derived));
+    auto expect_same = [](const glyph& built, const glyph& reference, int code) {
+        EXPECT_EQ(built.first, reference.first) << std::hex << code;
+        EXPECT_EQ(built.mark, reference.mark) << std::hex << code;
+        EXPECT_EQ(built.columns, reference.columns) << std::hex << code;
+        EXPECT_EQ(built.pc98_columns, reference.pc98_columns) << std::hex << code;
+        EXPECT_EQ(built.ambiguous, reference.ambiguous) << std::hex << code;
+        EXPECT_EQ(built.replacement, reference.replacement) << std::hex << code;
+    };
+    for (int code = 0; code < 256; ++code)
+        expect_same(glyph_of(static_cast<uint16_t>(code)), derived->singles[code], code);
+    for (int lead : {0x81, 0x9F, 0xE0, 0xFC})
+        EXPECT_EQ(&glyph_of(static_cast<uint16_t>(lead << 8)), &built_glyph_tables.pairs[glyph_lead_row(lead)][0]);
+    for (int row = 0; row < glyph_lead_rows; ++row)
+        for (int trail = 0; trail < 256; ++trail)
+            expect_same(built_glyph_tables.pairs[row][trail], derived->pairs[row][trail], row << 8 | trail);
 }
 
 }  // namespace

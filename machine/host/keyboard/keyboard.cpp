@@ -132,7 +132,7 @@ bool read_more(int64_t deadline)
         if (why == woke::deadline)
             return false;
         if (why == woke::signal) {
-            view_after_continue();
+            view_after_continue_or_resize();
             continue;
         }
         ssize_t n = read(STDIN_FILENO, input + input_end, std::min(read_chunk, sizeof input - input_end));

@@ -23,4 +23,4 @@ void view_use_fd(int fd);
 // Draws the screen again when the program was continued after a stop (the shell
 // wrote on it meanwhile) or the terminal changed its size: a wait calls it when
 // a signal woke it, and every console_write looks too.
-void view_after_continue();
+void view_after_continue_or_resize();

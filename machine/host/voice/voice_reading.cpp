@@ -379,7 +379,7 @@ void wait_for_voice_event()
 {
     pollfd fds[2] = {{voice_event, POLLIN, 0}, {keyboard_wait_fd(), POLLIN, 0}};
     if (wait_for(fds, 2, no_deadline) == woke::signal)
-        view_after_continue();
+        view_after_continue_or_resize();
 }
 
 // Waits until ready says so (true), or until answered says that the keys typed
