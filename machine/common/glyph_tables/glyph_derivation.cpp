@@ -6,9 +6,9 @@
 #include "machine/common/glyph_tables/glyph_tables.h"
 
 #include <cwchar>
-#include <iconv.h>
 #include <locale.h>
 
+#include "machine/common/code_conversion.h"
 #include "machine/common/east_asian_width.h"
 #include "machine/common/sjis.h"
 
@@ -205,25 +205,15 @@ glyph row_86(locale_t utf8, int trail)
     return make(utf8, blank_wide, 2);
 }
 
-glyph from_code_page(iconv_t cp932, locale_t utf8, int lead, int trail)
+glyph from_code_page(cp932_decoder& cp932, locale_t utf8, int lead, int trail)
 {
     int columns = sjis_pair_columns(static_cast<byte>(lead), static_cast<byte>(trail));
-    if (cp932 == reinterpret_cast<iconv_t>(-1))
-        return missing(utf8, columns);
-    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    char32_t out[2] = {};
-    char* in_p = in;
-    char* out_p = reinterpret_cast<char*>(out);
-    size_t in_left = sizeof in;
-    size_t out_left = sizeof out;
-    iconv(cp932, nullptr, nullptr, nullptr, nullptr);
-    size_t done = iconv(cp932, &in_p, &in_left, &out_p, &out_left);
-    if (done == static_cast<size_t>(-1) || in_left != 0 || out_left != sizeof out - sizeof out[0])
-        return missing(utf8, columns);
+    const byte pair[2] = {static_cast<byte>(lead), static_cast<byte>(trail)};
+    char32_t code = cp932_character(cp932, pair, 2);
     // The user-defined rows come back as private-use characters no font shows.
-    if (is_control(out[0]) || is_private_use(out[0]))
+    if (code == 0 || is_control(code) || is_private_use(code))
         return missing(utf8, columns);
-    return make(utf8, out[0], columns);
+    return make(utf8, code, columns);
 }
 
 }  // namespace
@@ -233,7 +223,7 @@ bool derive_glyph_tables(glyph_tables& t)
     locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     for (int code = 0; code < 256; ++code)
         t.singles[code] = make(utf8, single_character(code), 1);
-    iconv_t cp932 = iconv_open("UTF-32LE", "CP932");
+    cp932_decoder cp932 = open_cp932_decoder();
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (!sjis_lead(static_cast<byte>(lead)))
             continue;
@@ -247,9 +237,8 @@ bool derive_glyph_tables(glyph_tables& t)
                 g = from_code_page(cp932, utf8, lead, trail);
         }
     }
-    bool complete = cp932 != reinterpret_cast<iconv_t>(-1) && utf8 != nullptr;
-    if (cp932 != reinterpret_cast<iconv_t>(-1))
-        iconv_close(cp932);
+    bool complete = cp932.to_utf32 != no_conversion && utf8 != nullptr;
+    close_cp932_decoder(cp932);
     if (utf8 != nullptr)
         freelocale(utf8);
     return complete;

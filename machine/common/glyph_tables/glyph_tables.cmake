@@ -7,6 +7,7 @@ set(glyph_tables_dir ${velkorn_root}/machine/common/glyph_tables)
 add_executable(glyph_table_generator
     ${glyph_tables_dir}/glyph_table_generator.cpp
     ${glyph_tables_dir}/glyph_derivation.cpp
+    ${velkorn_root}/machine/common/code_conversion.cpp
     ${velkorn_root}/machine/common/east_asian_width.cpp
     ${velkorn_root}/machine/common/sjis.cpp)
 set_target_properties(glyph_table_generator PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra" LINK_OPTIONS "")

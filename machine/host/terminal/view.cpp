@@ -17,8 +17,6 @@
 // the top and then scrolls too. Nothing the program shows is lost: it is on the
 // terminal or in its scrollback. A change of the terminal's size draws the
 // window again from the model.
-#include <cstring>
-#include <langinfo.h>
 #include <sys/ioctl.h>
 
 #include "machine/common/console_model.h"
@@ -30,7 +28,7 @@
 #include "machine/host/terminal/view_output.h"
 #include "machine/host/terminal/view_redraw.h"
 #include "machine/host/terminal/view_state.h"
-#include "machine/host/text/text_encoding.h"
+#include "machine/host/text/encodings.h"
 
 namespace {
 
@@ -38,11 +36,14 @@ namespace {
 // UTF-8.
 terminal_encoding locale_terminal_encoding()
 {
-    const char* codeset = nl_langinfo(CODESET);
-    if (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0)
+    switch (locale_encoding()) {
+    case encoding_kind::utf8:
         return terminal_encoding::utf8;
-    if (names_shift_jis(codeset))
+    case encoding_kind::shift_jis:
         return terminal_encoding::shift_jis;
+    case encoding_kind::other:
+        break;
+    }
     return terminal_encoding::other;
 }
 
