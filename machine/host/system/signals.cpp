@@ -63,7 +63,9 @@ void on_stop(int)
 // back by the terminal's side once the program is in the foreground again.
 void on_continue(int)
 {
+    int saved = errno;
     end_restore_writer();
+    errno = saved;
     repaint_wanted = 1;
     wake_wanted = 1;
     wake();
