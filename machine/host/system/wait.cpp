@@ -85,9 +85,11 @@ void make_writes_waitable(int fd)
 namespace {
 
 // What the first write did not finish (n is what it gave): the rest of a
-// partial write, a full channel, a signal, an error.
-[[gnu::noinline]] void write_remaining(int fd, const char* p, size_t length, ssize_t n)
+// partial write, a full channel, a signal, an error. watch: a device's write
+// (write_all_watching), else a console channel's. Whether every byte went.
+[[gnu::noinline]] bool write_remaining(int fd, const char* p, size_t length, ssize_t n, const write_watch* watch)
 {
+    bool all = true;
     for (;;) {
         if (n > 0) {
             p += n;
@@ -96,25 +98,41 @@ namespace {
         if (length == 0)
             break;
         int error = n < 0 ? errno : EAGAIN;
-        // No write error is worth trying again for: the channel is gone (and
-        // the run with it, unless the channel can be spared).
+        // No write error is worth trying again for: a console channel is gone
+        // (and the run with it, unless the channel can be spared), a device's
+        // bytes are dropped.
         if (error != EAGAIN && error != EINTR) {
-            channel_lost(fd);
+            all = false;
             break;
         }
         // Part of the bytes or none: the channel is full, or a signal came
         // (which, on a blocking description, is what ends a write early). The
         // wait acts on an ending signal and returns once there is room.
-        pollfd room{fd, POLLOUT, 0};
-        wait_for(&room, 1, no_deadline);
-        if ((room.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (room.revents & POLLOUT) == 0) {
-            channel_lost(fd);
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {watch != nullptr ? watch->fd : -1, POLLIN, 0}};
+        woke why = wait_for(fds, watch != nullptr ? 2 : 1, no_deadline);
+        if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (fds[0].revents & POLLOUT) == 0) {
+            all = false;
             break;
         }
+        if (watch != nullptr)
+            watch->heard(why);
         n = syscall(SYS_write, fd, p, length);
     }
+    if (!all && watch == nullptr)
+        channel_lost(fd);
     if (ending_signal != 0)
         end_for_signal();
+    return all;
+}
+
+// Each byte shown is one write, nearly always taken whole at once: that case
+// is kept to the system call and two tests. The system call itself: in a
+// process with threads the libc wrapper makes every write a cancellation
+// point, which costs a tenth of the time of a one-byte write.
+inline bool write_at_once(int fd, const void* data, size_t length, ssize_t& n)
+{
+    n = length > 0 ? syscall(SYS_write, fd, data, length) : 0;
+    return n == static_cast<ssize_t>(length) && ending_signal == 0;
 }
 
 }  // namespace
@@ -123,17 +141,16 @@ void write_all(int fd, const void* data, size_t length)
 {
     if (channel_is_lost(fd))
         return;
-    // Each byte shown is one write, nearly always taken whole at once: that case
-    // is kept to the system call and two tests. The system call itself: in a
-    // process with threads the libc wrapper makes every write a cancellation
-    // point, which costs a tenth of the time of a one-byte write.
     ssize_t n = 0;
-    if (length > 0) {
-        n = syscall(SYS_write, fd, data, length);
-        if (n == static_cast<ssize_t>(length) && ending_signal == 0)
-            return;
-    }
-    write_remaining(fd, static_cast<const char*>(data), length, n);
+    if (!write_at_once(fd, data, length, n))
+        write_remaining(fd, static_cast<const char*>(data), length, n, nullptr);
+}
+
+bool write_all_watching(int fd, const void* data, size_t length, const write_watch& watch)
+{
+    ssize_t n = 0;
+    return write_at_once(fd, data, length, n) ||
+           write_remaining(fd, static_cast<const char*>(data), length, n, &watch);
 }
 
 long read_some(int fd, void* data, size_t length)
