@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "machine/host/ends/program_end.h"
 #include "machine/host/keyboard/keyboard.h"

@@ -2,8 +2,6 @@
 #include "machine/host/system/wait.h"
 
 #include <cerrno>
-#include <ctime>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
