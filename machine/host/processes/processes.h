@@ -19,8 +19,9 @@ void child_reaped(pid_t child);
 // Waits until the child has ended or the deadline has passed (no_deadline: for
 // as long as it takes); whether it has ended, its status then in status. On
 // the program's thread the wait is the program's own, which acts on signals; a
-// worker thread leaves the signals to the program's thread and waits on the
-// child alone.
+// worker thread, which leaves the signals to the program's thread, and the
+// ends, which run in signal handlers, wait on the child alone, and that wait is
+// async-signal-safe.
 bool child_ended_by(pid_t child, int& status, int64_t deadline, bool on_program_thread);
 // Async-signal-safe: a copy of the program that goes on in its own code (it
 // may make only async-signal-safe calls), remembered as start_child's children
