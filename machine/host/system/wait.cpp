@@ -123,32 +123,31 @@ namespace {
     return all;
 }
 
-// Each byte shown is one write, nearly always taken whole at once: that case
-// is kept to the system call and two tests. The system call itself: in a
-// process with threads the libc wrapper makes every write a cancellation
-// point, which costs a tenth of the time of a one-byte write.
-inline bool write_at_once(int fd, const void* data, size_t length, ssize_t& n)
-{
-    n = length > 0 ? syscall(SYS_write, fd, data, length) : 0;
-    return n == static_cast<ssize_t>(length) && ending_signal == 0;
-}
-
 }  // namespace
 
 void write_all(int fd, const void* data, size_t length)
 {
     if (channel_is_lost(fd))
         return;
+    // Each byte shown is one write, nearly always taken whole at once: that case
+    // is kept to the system call and two tests. The system call itself: in a
+    // process with threads the libc wrapper makes every write a cancellation
+    // point, which costs a tenth of the time of a one-byte write.
     ssize_t n = 0;
-    if (!write_at_once(fd, data, length, n))
-        write_remaining(fd, static_cast<const char*>(data), length, n, nullptr);
+    if (length > 0) {
+        n = syscall(SYS_write, fd, data, length);
+        if (n == static_cast<ssize_t>(length) && ending_signal == 0)
+            return;
+    }
+    write_remaining(fd, static_cast<const char*>(data), length, n, nullptr);
 }
 
 bool write_all_watching(int fd, const void* data, size_t length, const write_watch& watch)
 {
-    ssize_t n = 0;
-    return write_at_once(fd, data, length, n) ||
-           write_remaining(fd, static_cast<const char*>(data), length, n, &watch);
+    ssize_t n = length > 0 ? syscall(SYS_write, fd, data, length) : 0;
+    if (n == static_cast<ssize_t>(length) && ending_signal == 0)
+        return true;
+    return write_remaining(fd, static_cast<const char*>(data), length, n, &watch);
 }
 
 long read_some(int fd, void* data, size_t length)
