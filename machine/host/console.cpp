@@ -2,7 +2,6 @@
 // console model, which the view mirrors on the terminal; one that is not gets
 // exactly the bytes the program writes, in text mode.
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <cstdarg>
 #include <string>

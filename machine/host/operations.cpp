@@ -2,10 +2,6 @@
 // what the console shows, so before the program waits, sounds the beeper, runs a
 // command or ends, the voice first says what has been shown, and a key read
 // waits for the key while it does: this is the one place that asks it to.
-#include <cerrno>
-#include <cstdlib>
-#include <unistd.h>
-
 #include "machine/common/text_file.h"
 #include "machine/host/console.h"
 #include "machine/host/keyboard/keyboard.h"
@@ -13,7 +9,6 @@
 #include "machine/host/system/clock.h"
 #include "machine/host/processes/command.h"
 #include "machine/host/ends/ends.h"
-#include "machine/host/ends/program_end.h"
 #include "machine/host/speech/speech_device.h"
 #include "machine/host/system/wait.h"
 #include "machine/host/terminal/view.h"
@@ -26,37 +21,6 @@ constexpr int printer_bios = 0x1A;
 constexpr int print_byte = 0x11;
 // AH after the call: the printer took the byte.
 constexpr uint16_t printed = 0x0100;
-
-// One byte of a frame to the speech device. A device that does not read holds
-// the run up here, in the one wait, where keys and signals are still heard.
-void write_to_speech_device(byte b)
-{
-    int speech_fd = speech_device_fd();
-    if (speech_fd < 0)
-        return;
-    for (;;) {
-        ssize_t n = write(speech_fd, &b, 1);
-        if (n == 1)
-            return;
-        // Whatever else the device answers (its reader gone, a full disk) is not
-        // looked at: the byte is dropped, as the printer BIOS's status is.
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
-        // The wait acts on a signal that arrived, and on one that arrives now.
-        pollfd fds[2] = {{speech_fd, POLLOUT, 0}, {keyboard_wait_fd(), POLLIN, 0}};
-        if (wait_for(fds, 2, no_deadline) == woke::signal) {
-            view_after_continue_or_resize();
-            continue;
-        }
-        // Escape while the device holds the run up ends it as Escape at a prompt
-        // does; other keys stay for the next prompt.
-        if (keyboard_escape_waiting()) {
-            if (voice_on)
-                voice_silence();
-            end_as_program();
-        }
-    }
-}
 
 }  // namespace
 
@@ -122,7 +86,7 @@ uint16_t interrupt_call(int number, uint16_t ax)
     byte b = static_cast<byte>(ax & 0xFF);
     if (voice_on)
         voice_hear_device_byte(b);
-    write_to_speech_device(b);
+    speech_device_write(b);
     return static_cast<uint16_t>(printed | b);
 }
 

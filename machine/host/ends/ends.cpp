@@ -25,11 +25,6 @@ volatile sig_atomic_t lost_fd_1 = 0;
 volatile sig_atomic_t lost_fd_2 = 0;
 bool fd_1_spared = false;
 
-bool is_lost(int fd)
-{
-    return (fd == 1 && lost_fd_1 != 0) || (fd == 2 && lost_fd_2 != 0);
-}
-
 // The end of a session hangs up its controlling terminal where that is a
 // console or a serial line: everyone who has it open would lose it, the
 // restore writer too. Let go of first, the terminal stays as it was before the
@@ -103,7 +98,7 @@ void channel_lost(int fd)
 
 bool channel_is_lost(int fd)
 {
-    return is_lost(fd);
+    return (fd == 1 && lost_fd_1 != 0) || (fd == 2 && lost_fd_2 != 0);
 }
 
 void output_can_be_spared()

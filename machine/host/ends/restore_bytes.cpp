@@ -8,13 +8,13 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "machine/host/ends/ends.h"
 #include "machine/host/ends/own_description.h"
+#include "machine/host/processes/processes.h"
+#include "machine/host/system/monotonic.h"
+#include "machine/host/system/worker_io.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ constexpr unsigned restore_writer_seconds = 60;
 // On a description that may block, the program leaves every byte to a writer;
 // it waits this long for it, so that a terminal that reads has them before the
 // shell's prompt.
-constexpr int writer_moment_ms = 200;
+constexpr int64_t writer_moment_ns = 200'000'000;
 
 // A copy of a blocking description: a write to it could wait, with every
 // signal blocked.
@@ -49,17 +49,10 @@ bool description_blocks()
 // takes none ever (an error).
 long write_now(const char* p, size_t length)
 {
-    size_t done = 0;
-    while (done < length) {
-        ssize_t n = write(restore_fd, p + done, length - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN)
-            return -1;
-        break;
-    }
+    int error = 0;
+    size_t done = write_what_is_taken(restore_fd, p, length, error);
+    if (error != 0 && error != EAGAIN)
+        return -1;
     return static_cast<long>(done);
 }
 
@@ -86,34 +79,21 @@ long write_now(const char* p, size_t length)
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     alarm(restore_writer_seconds);
-    while (length > 0) {
-        ssize_t n = write(restore_fd, p, length);
-        if (n > 0) {
-            p += n;
-            length -= static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EAGAIN) {
-            pollfd room{restore_fd, POLLOUT, 0};
-            poll(&room, 1, -1);
-            continue;
-        }
-        break;
-    }
+    // A process of its own with no handlers, waiting on the terminal alone:
+    // the workers' write, not the program's.
+    write_all_from_worker(restore_fd, p, length);
     _exit(0);
 }
 
-// Gives the writer a moment to finish, and reaps it if it did.
+// Gives the writer a moment to finish, and reaps it if it did. Not the
+// program's wait: this is the end itself, or a handler.
 void wait_a_moment_for(pid_t writer)
 {
-    int ended = static_cast<int>(syscall(SYS_pidfd_open, writer, 0));
-    if (ended >= 0) {
-        pollfd end{ended, POLLIN, 0};
-        poll(&end, 1, writer_moment_ms);
-        close(ended);
-    }
-    if (waitpid(writer, nullptr, WNOHANG) == writer)
+    int status = 0;
+    if (child_ended_by(writer, status, monotonic_ns() + writer_moment_ns, false)) {
+        child_reaped(writer);
         restore_writer = 0;
+    }
 }
 
 }  // namespace
@@ -144,8 +124,7 @@ void write_restore_bytes()
     long done = blocks ? 0 : write_now(restore_bytes, length);
     if (done < 0 || static_cast<size_t>(done) == length)
         return;
-    // _Fork runs no fork handlers, so it is safe here in a signal handler too.
-    pid_t writer = _Fork();
+    pid_t writer = fork_child();
     if (writer == 0)
         be_restore_writer(restore_bytes + done, length - static_cast<size_t>(done));
     if (writer < 0)
@@ -161,8 +140,5 @@ void end_restore_writer()
     if (writer == 0)
         return;
     restore_writer = 0;
-    kill(writer, SIGKILL);
-    // Every signal is blocked where this runs (a handler, an end): the wait is
-    // not interrupted, and a killed process ends at once.
-    waitpid(writer, nullptr, 0);
+    end_child(writer);
 }

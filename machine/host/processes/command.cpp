@@ -5,8 +5,6 @@
 // it reads and writes the null device, so its output never reaches the screen
 // behind the console's back. Whatever the line redirects to (the program's lines
 // end in ">nul") is that program's own business: nothing here creates a file.
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -31,8 +29,7 @@ int wait_for_child(pid_t child)
 {
     int status = 0;
     child_ended_by(child, status, no_deadline, true);
-    kill(-child, SIGKILL);
-    child_reaped(child);
+    end_child(child);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -9,10 +9,14 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "machine/host/system/messages.h"
+#include "machine/host/ends/program_end.h"
+#include "machine/host/keyboard/keyboard.h"
 #include "machine/host/speech/speech_device.h"
+#include "machine/host/system/messages.h"
+#include "machine/host/system/wait.h"
+#include "machine/host/terminal/view.h"
+#include "machine/host/voice/voice.h"
 
 namespace {
 
@@ -21,6 +25,21 @@ int speech_fd = -1;
 [[noreturn]] void cannot_open(const char* name, const char* reason)
 {
     refuse_to_start(std::string("cannot open the speech device ") + name + ": " + reason);
+}
+
+// While the device holds the run up: Escape ends it as Escape at a prompt
+// does; other keys stay for the next prompt.
+void heard_while_held(woke why)
+{
+    if (why == woke::signal) {
+        view_after_continue_or_resize();
+        return;
+    }
+    if (keyboard_escape_waiting()) {
+        if (voice_on)
+            voice_silence();
+        end_as_program();
+    }
 }
 
 }  // namespace
@@ -49,7 +68,11 @@ void speech_device_start()
     speech_fd = fd;
 }
 
-int speech_device_fd()
+void speech_device_write(unsigned char b)
 {
-    return speech_fd;
+    if (speech_fd < 0)
+        return;
+    // Whatever else the device answers (its reader gone, a full disk) is not
+    // looked at: the byte is dropped, as the printer BIOS's status is.
+    write_all_watching(speech_fd, &b, 1, {keyboard_wait_fd(), heard_while_held});
 }

@@ -5,5 +5,7 @@
 // on the error stream and ends the program with status 1.
 void speech_device_start();
 
-// The device the frames go to, opened non-blocking, or -1 when none is set.
-int speech_device_fd();
+// One byte of a frame to the device, unbuffered; dropped when none is set or
+// the device refuses it. A device that does not read holds the run up here, in
+// the one wait, where keys and signals are still heard.
+void speech_device_write(unsigned char b);

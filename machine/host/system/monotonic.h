@@ -1,9 +1,11 @@
 // The host's time and its one blocking call. CLOCK_MONOTONIC in nanoseconds is
 // the time base of every deadline, every beeper event and the render thread;
 // poll_until is the only place the host blocks, used by the program's own wait
-// (wait.h, which adds the signals) and by the worker threads (the sound's render
+// (wait.h, which adds the signals), by the worker threads (the sound's render
 // thread, the voice's engine reader), which leave the signals to the program's
-// thread. Inline, so the sound and the voice need no object of the system.
+// thread, and by the ends, which run in signal handlers and in the restore
+// writer. Async-signal-safe, and inline, so the sound and the voice need no
+// object of the system.
 #pragma once
 
 #include <cstdint>

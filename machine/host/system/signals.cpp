@@ -14,6 +14,7 @@
 #include "machine/host/ends/ends.h"
 #include "machine/host/ends/restore_bytes.h"
 #include "machine/host/system/signals.h"
+#include "machine/host/system/worker_io.h"
 
 int signal_wake_fd = -1;
 volatile sig_atomic_t ending_signal = 0;
@@ -29,9 +30,10 @@ int wake_write_fd = -1;
 void wake()
 {
     int saved = errno;
+    // A full pipe wakes the wait as well as one more byte would.
     unsigned char b = 0;
-    ssize_t ignored = write(wake_write_fd, &b, 1);
-    (void)ignored;
+    int error = 0;
+    write_what_is_taken(wake_write_fd, &b, 1, error);
     errno = saved;
 }
 
@@ -63,7 +65,9 @@ void on_stop(int)
 // back by the terminal's side once the program is in the foreground again.
 void on_continue(int)
 {
+    int saved = errno;
     end_restore_writer();
+    errno = saved;
     repaint_wanted = 1;
     wake_wanted = 1;
     wake();

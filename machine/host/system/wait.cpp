@@ -2,8 +2,6 @@
 #include "machine/host/system/wait.h"
 
 #include <cerrno>
-#include <ctime>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -85,9 +83,11 @@ void make_writes_waitable(int fd)
 namespace {
 
 // What the first write did not finish (n is what it gave): the rest of a
-// partial write, a full channel, a signal, an error.
-[[gnu::noinline]] void write_remaining(int fd, const char* p, size_t length, ssize_t n)
+// partial write, a full channel, a signal, an error. watch: a device's write
+// (write_all_watching), else a console channel's. Whether every byte went.
+[[gnu::noinline]] bool write_remaining(int fd, const char* p, size_t length, ssize_t n, const write_watch* watch)
 {
+    bool all = true;
     for (;;) {
         if (n > 0) {
             p += n;
@@ -96,25 +96,31 @@ namespace {
         if (length == 0)
             break;
         int error = n < 0 ? errno : EAGAIN;
-        // No write error is worth trying again for: the channel is gone (and
-        // the run with it, unless the channel can be spared).
+        // No write error is worth trying again for: a console channel is gone
+        // (and the run with it, unless the channel can be spared), a device's
+        // bytes are dropped.
         if (error != EAGAIN && error != EINTR) {
-            channel_lost(fd);
+            all = false;
             break;
         }
         // Part of the bytes or none: the channel is full, or a signal came
         // (which, on a blocking description, is what ends a write early). The
         // wait acts on an ending signal and returns once there is room.
-        pollfd room{fd, POLLOUT, 0};
-        wait_for(&room, 1, no_deadline);
-        if ((room.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (room.revents & POLLOUT) == 0) {
-            channel_lost(fd);
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {watch != nullptr ? watch->fd : -1, POLLIN, 0}};
+        woke why = wait_for(fds, watch != nullptr ? 2 : 1, no_deadline);
+        if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (fds[0].revents & POLLOUT) == 0) {
+            all = false;
             break;
         }
+        if (watch != nullptr)
+            watch->heard(why);
         n = syscall(SYS_write, fd, p, length);
     }
+    if (!all && watch == nullptr)
+        channel_lost(fd);
     if (ending_signal != 0)
         end_for_signal();
+    return all;
 }
 
 }  // namespace
@@ -133,7 +139,15 @@ void write_all(int fd, const void* data, size_t length)
         if (n == static_cast<ssize_t>(length) && ending_signal == 0)
             return;
     }
-    write_remaining(fd, static_cast<const char*>(data), length, n);
+    write_remaining(fd, static_cast<const char*>(data), length, n, nullptr);
+}
+
+bool write_all_watching(int fd, const void* data, size_t length, const write_watch& watch)
+{
+    ssize_t n = length > 0 ? syscall(SYS_write, fd, data, length) : 0;
+    if (n == static_cast<ssize_t>(length) && ending_signal == 0)
+        return true;
+    return write_remaining(fd, static_cast<const char*>(data), length, n, &watch);
 }
 
 long read_some(int fd, void* data, size_t length)

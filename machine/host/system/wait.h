@@ -37,6 +37,18 @@ void make_writes_waitable(int fd);
 // is written to it.
 void write_all(int fd, const void* data, size_t length);
 
+// What a device's write watches while the device takes no bytes: input on fd
+// (the keyboard, say), and heard is told each time the wait returns for it, for
+// room, or for a signal that does not end the program (why says which).
+struct write_watch {
+    int fd;
+    void (*heard)(woke why);
+};
+// Writes all of data to a device, which unlike a console channel may refuse
+// bytes without ending the run: a write error drops the rest. While the device
+// takes none, the one wait watches watch.fd too. Whether every byte was written.
+bool write_all_watching(int fd, const void* data, size_t length, const write_watch& watch);
+
 // Reads what fd has, at most length bytes, waiting for it when there is none
 // yet: the count read, 0 at the end, -1 on an error.
 long read_some(int fd, void* data, size_t length);
