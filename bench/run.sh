@@ -17,7 +17,8 @@
 #
 # The yardstick and the runner are built with the program (build/bench/).
 # VELKORN_BENCH_PAIRS sets the number of pairs per figure (5); VELKORN_BENCH_CPU
-# the core to pin to (the last one); VELKORN_BENCH_CALLGRIND=0 leaves out the
+# the core to pin to (the last one); VELKORN_BENCH_DESTINATIONS which of null,
+# file and pty are measured (all three); VELKORN_BENCH_CALLGRIND=0 leaves out the
 # instruction counts. With valgrind installed it also counts the
 # instructions each program runs per byte of text under callgrind, to /dev/null:
 # the difference between 2 MB and 1 MB of the text, so that the start is left out.
@@ -72,12 +73,14 @@ summary() {
         printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'
 }
 
-for mode in null file pty; do
+read -r -a destinations <<<"${VELKORN_BENCH_DESTINATIONS:-null file pty}"
+for mode in "${destinations[@]}"; do
     case $mode in
     null) how=file destination=/dev/null label="/dev/null" reference=("$bench/reference_writer") ;;
     file) how=file destination="$work/shown" label="a file" reference=("$bench/reference_writer") ;;
     pty) how=pty destination="$work/shown" label="a drained pseudo-terminal (one write per character on both sides)"
         reference=("$bench/reference_writer" per-character) ;;
+    *) echo "no such destination: $mode (null, file or pty)" >&2; exit 2 ;;
     esac
     : >"$work/ratios"
     : >"$work/cpu_ratios"
