@@ -13,7 +13,7 @@
 # machine sways less. Both run pinned to one core when taskset can do it. Prints
 # the program's peak memory too.
 #
-#   bench/run.sh [path/to/velkorn] [size-in-MB]
+#   bench/run.sh [path/to/velkorn] [size-in-MB, or in KB as 256K]
 #
 # The yardstick and the runner are built with the program (build/bench/).
 # VELKORN_BENCH_PAIRS sets the number of pairs per figure (5); VELKORN_BENCH_CPU
@@ -38,7 +38,11 @@ done
 
 # The sample text, repeated to the size asked for.
 text="$work/text.txt"
-target=$((megabytes * 1024 * 1024))
+# A size in MB, or in KB with a K after it (256K): a smoke run's text.
+case $megabytes in
+*K) target=$((${megabytes%K} * 1024)) ;;
+*) target=$((megabytes * 1024 * 1024)) ;;
+esac
 while [ "$(stat -c %s "$text" 2>/dev/null || echo 0)" -lt "$target" ]; do
     cat samples/sample.txt >>"$text"
     [ "$(stat -c %s "$text")" -gt 1000000 ] && break

@@ -105,7 +105,7 @@ benchmark_smoke_runs() {
     smoke run '^\(null\) .*ratio [0-9.]+
 ^\(file\) .*ratio [0-9.]+
 ^\(pty\) .*ratio [0-9.]+ \(pairs' \
-        env VELKORN_BENCH_PAIRS=1 VELKORN_BENCH_CALLGRIND=0 bench/run.sh "$program" 1 || failed=1
+        env VELKORN_BENCH_PAIRS=1 VELKORN_BENCH_CALLGRIND=0 bench/run.sh "$program" 256K || failed=1
     smoke paragraph_throughput '^sample +[0-9.]+ \([0-9.]+-[0-9.]+\)
 ^a-runs +[0-9.]+ \(
 ^no-indent +[0-9.]+ \(' \
