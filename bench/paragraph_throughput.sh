@@ -19,7 +19,7 @@
 # each text, the detector's own instructions per byte (what feed_detector runs)
 # and the whole program's extra instructions per byte with the option.
 #
-#   bench/paragraph_throughput.sh [path/to/velkorn] [size-in-MB] [pairs] [callgrind-size-in-MB]
+#   bench/paragraph_throughput.sh [path/to/velkorn] [size-in-MB, or in KB as 256K] [pairs] [callgrind-size-in-MB]
 #
 # CASES="a-runs no-indent" measures only those texts; a callgrind size of 0 skips
 # callgrind.
@@ -91,8 +91,13 @@ signals() {  # how many paragraph signals the last run gave: a blank and one col
     grep -o $' \e\\[1D' "$work/out" | wc -l || true
 }
 
-echo "making the texts: $megabytes MB each"
-make_texts $((megabytes * 1048576)) ""
+# A size in MB, or in KB with a K after it (256K): a smoke run's texts.
+case $megabytes in
+*K) bytes=$((${megabytes%K} * 1024)) ;;
+*) bytes=$((megabytes * 1048576)) ;;
+esac
+echo "making the texts: $bytes bytes each"
+make_texts "$bytes" ""
 echo "velkorn: $velkorn; $runs interleaved pairs of each (the order swapped every pair);"
 echo "ratio: time without the option / time with it, median of the pairs (lowest-highest); the aim is at least 0.95"
 printf '%-10s %22s %22s  %s\n' text "wall clock" "processor time" pattern

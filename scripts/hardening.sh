@@ -109,7 +109,7 @@ benchmark_smoke_runs() {
     smoke paragraph_throughput '^sample +[0-9.]+ \([0-9.]+-[0-9.]+\)
 ^a-runs +[0-9.]+ \(
 ^no-indent +[0-9.]+ \(' \
-        bench/paragraph_throughput.sh "$program" 1 1 0 || failed=1
+        bench/paragraph_throughput.sh "$program" 256K 1 0 || failed=1
     smoke encoding_detection '^\| Shift-JIS \| [0-9.]+ %
 ^\| ISO-2022-JP \| [0-9.]+ %' \
         bench/encoding_detection.sh "$program" 1 1 1 || failed=1

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds VELKORN and runs every stage of its tests: the tests with ctest, the fuzz
 # targets on their fixed runs, the tests again under the sanitizers, and a short
-# run of every benchmark. Each
-# stage runs whatever the one before it gave, and its result is printed at the
-# end; the exit status is 1 if any stage failed. Parallelism is the number of
-# cores this process may use (its affinity mask, as nproc tells).
+# run of every benchmark. Each stage runs whatever the one before it gave, and
+# its result is printed at the end; the exit status is 1 if any stage failed.
+# Parallelism is the number of cores this process may use (its affinity mask, as
+# nproc tells).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
