@@ -16,29 +16,20 @@
 #
 # Needs the Debian packages debian-faq-ja, maint-guide-ja and manpages-ja.
 #
-#   bench/encoding_detection.sh [path/to/velkorn] [manual pages]
+#   bench/encoding_detection.sh [path/to/velkorn] [manual pages] [FAQ pieces] [guide chapters]
+#
+# The last two keep only the first so many pieces of each (0, the default: all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 velkorn=$(realpath "${1:-build/velkorn}")
 pages=${2:-200}
+faq_pieces=${3:-0}
+guide_chapters=${4:-0}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cat >"$work/uchardet_name.c" <<'EOF'
-#include <stdio.h>
-#include <uchardet.h>
-int main(void)
-{
-    static char data[1 << 24];
-    size_t n = fread(data, 1, sizeof data, stdin);
-    uchardet_t u = uchardet_new();
-    uchardet_handle_data(u, data, n);
-    uchardet_data_end(u);
-    printf("%s\n", uchardet_get_charset(u));
-    return 0;
-}
-EOF
-cc -O2 -o "$work/uchardet_name" "$work/uchardet_name.c" $(pkg-config --cflags --libs uchardet)
+uchardet_name=$(dirname "$velkorn")/bench/uchardet_name
+[ -x "$uchardet_name" ] || { echo "$uchardet_name is missing: scripts/build.sh builds it" >&2; exit 1; }
 
 # The texts, in UTF-8.
 mkdir "$work/texts"
@@ -47,7 +38,13 @@ guide=/usr/share/doc/maint-guide-ja/html
 [ -f "$faq" ] && [ -d "$guide" ] && [ -d /usr/share/man/ja ] ||
     { echo "needs debian-faq-ja, maint-guide-ja and manpages-ja" >&2; exit 1; }
 zcat "$faq" | split -l 300 -d -a 3 - "$work/texts/faq-"
+if [ "$faq_pieces" -gt 0 ]; then
+    find "$work/texts" -name 'faq-*' | sort | tail -n +$((faq_pieces + 1)) | xargs -r rm -f
+fi
+chapters=0
 for f in "$guide"/*.html; do
+    [ "$guide_chapters" -eq 0 ] || [ "$chapters" -lt "$guide_chapters" ] || break
+    chapters=$((chapters + 1))
     sed -e 's/<[^>]*>//g' -e 's/&lt;/</g; s/&gt;/>/g; s/&amp;/\&/g; s/&nbsp;/ /g' "$f" | cat -s \
         >"$work/texts/guide-$(basename "$f" .html)"
 done
@@ -106,10 +103,10 @@ while IFS='|' read -r e _ setting uchardet_says; do
         if cmp -s <(shown "$work/kb") <(shown "$work/kb" "$setting"); then
             found_kb=$((found_kb + 1))
         else
-            echo "not found in the first kilobyte: $(basename "$f") (uchardet: $("$work/uchardet_name" <"$work/kb"))" >&2
+            echo "not found in the first kilobyte: $(basename "$f") (uchardet: $("$uchardet_name" <"$work/kb"))" >&2
         fi
-        [ "$("$work/uchardet_name" <"$f")" = "$uchardet_says" ] && named_whole=$((named_whole + 1))
-        [ "$("$work/uchardet_name" <"$work/kb")" = "$uchardet_says" ] && named_kb=$((named_kb + 1))
+        [ "$("$uchardet_name" <"$f")" = "$uchardet_says" ] && named_whole=$((named_whole + 1))
+        [ "$("$uchardet_name" <"$work/kb")" = "$uchardet_says" ] && named_kb=$((named_kb + 1))
     done
     percent() { awk -v a="$1" -v b="$n" 'BEGIN { printf "%.1f %% (%d/%d)", 100 * a / b, a, b }'; }
     label=$(case $e in sjis) echo Shift-JIS ;; utf8) echo UTF-8 ;; bom) echo "UTF-8 with BOM" ;;

@@ -11,23 +11,23 @@
 #
 #   bench/lexicon.sh [text in UTF-8 ...]
 #
-# VELKORN_BENCH_PAIRS sets the number of pairs (5).
+# VELKORN_BENCH_PAIRS sets the number of pairs (5); VELKORN_BUILD_DIR the build
+# directory whose bench/lexicon is run (build).
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 pairs=${VELKORN_BENCH_PAIRS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-voice=$source_dir/machine/host/voice
-g++ -std=c++20 -O2 -I"$source_dir" -o "$work/lexicon_bench" "$source_dir/bench/lexicon_bench.cpp" \
-    "$voice"/voice_lexicon.cpp "$voice"/lexicon_*.cpp -pthread
+lexicon_bench=$(realpath "${VELKORN_BUILD_DIR:-$source_dir/build}")/bench/lexicon
+[ -x "$lexicon_bench" ] || { echo "$lexicon_bench is missing: scripts/build.sh builds it" >&2; exit 1; }
 
 : >"$work/cold"
 : >"$work/warm"
 for ((pair = 0; pair < pairs; ++pair)); do
     rm -rf "$work/cache"
     mkdir "$work/cache"
-    XDG_CACHE_HOME=$work/cache "$work/lexicon_bench" start >>"$work/cold"
-    XDG_CACHE_HOME=$work/cache "$work/lexicon_bench" start >>"$work/warm"
+    XDG_CACHE_HOME=$work/cache "$lexicon_bench" start >>"$work/cold"
+    XDG_CACHE_HOME=$work/cache "$lexicon_bench" start >>"$work/warm"
 done
 report() {
     sort -n "$2" | awk -v what="$1" '{ ms[NR] = $1; before[NR] = $2; rss[NR] = $3; peak[NR] = $4 }
@@ -40,5 +40,5 @@ report "with the cache" "$work/warm"
 echo "cache file: $(stat -c %s "$work/cache/velkorn/lexicon") bytes"
 
 zcat /usr/share/doc/debian/FAQ/debian-faq.ja.txt.gz >"$work/faq.txt"
-XDG_CACHE_HOME=$work/cache "$work/lexicon_bench" cover "$work/faq.txt" "$@" >lexicon_words.txt
+XDG_CACHE_HOME=$work/cache "$lexicon_bench" cover "$work/faq.txt" "$@" >lexicon_words.txt
 tail -n 1 lexicon_words.txt

@@ -6,18 +6,21 @@
 # goes through ALSA's file plugin into a WAV, and libfaketime moves its calendar
 # clock on (the monotonic clock, which times the sound, is left alone) so that
 # the time-up pause comes at once. The melody plays a few phrases, space stops
-# it, and the program then waits 10 s at the continue prompt before Escape.
+# it, and the program then waits at the continue prompt (10 s) before Escape.
 # Prints each note's length against the ideal (median and worst; aim: worst under
 # 1 ms), the processor time while the melody played, and the processor time
-# during the 10 s at the prompt (aim: under 10 ms); once on a quiet machine and
+# during the wait at the prompt (aim: under 10 ms in 10 s); once on a quiet machine and
 # once beside a processor load (a busy loop on every core), where the notes must
 # keep their lengths all the same.
 #
-#   bench/melody.sh [path/to/velkorn] [phrases]
+#   bench/melody.sh [path/to/velkorn] [phrases] [seconds at the prompt]
+#
+# VELKORN_BENCH_LOADED=0 leaves out the run beside the busy loops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 velkorn=$(realpath "${1:-build/velkorn}")
 phrases=${2:-4}
+prompt_seconds=${3:-10}
 work=$(mktemp -d)
 socket="$work/tmux.socket"
 busy=()
@@ -30,7 +33,8 @@ trap cleanup EXIT
 
 faketime_library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1 || true)
 [ -n "$faketime_library" ] || { echo "libfaketime is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-g++ -O2 -std=c++20 -I. -o "$work/melody_report" bench/melody_report.cpp tests/host/wav_analysis.cpp
+melody_report=$(dirname "$velkorn")/bench/melody_report
+[ -x "$melody_report" ] || { echo "$melody_report is missing: scripts/build.sh builds it" >&2; exit 1; }
 
 # measure: one run of the program, its melody captured and reported.
 measure() {
@@ -95,7 +99,7 @@ wait_for "END = ESC"
 melody_cpu=$(( $(cpu_ns) - melody_start ))
 sleep 1
 prompt_start=$(cpu_ns)
-sleep 10
+sleep "$prompt_seconds"
 prompt_cpu=$(( $(cpu_ns) - prompt_start ))
 tmux -S "$socket" send-keys -t bench Escape
 for _ in $(seq 100); do
@@ -105,10 +109,10 @@ done
 [ -s "$work/status" ] || { echo "the program did not end on Escape" >&2; exit 1; }
 
 status=0
-"$work/melody_report" "$work/melody.wav" || status=$?
-awk -v m="$melody_cpu" -v p="$prompt_cpu" 'BEGIN {
+"$melody_report" "$work/melody.wav" || status=$?
+awk -v m="$melody_cpu" -v p="$prompt_cpu" -v s="$prompt_seconds" 'BEGIN {
     printf "processor time while the melody played: %.1f ms\n", m / 1e6
-    printf "processor time during 10 s at the continue prompt: %.3f ms\n", p / 1e6
+    printf "processor time during %s s at the continue prompt: %.3f ms\n", s, p / 1e6
 }'
 return "$status"
 }
@@ -116,6 +120,7 @@ return "$status"
 echo "--- on a quiet machine"
 quiet=0
 measure || quiet=$?
+[ "${VELKORN_BENCH_LOADED:-1}" != 0 ] || exit "$quiet"
 echo "--- beside a busy loop on each of $(nproc) cores"
 for _ in $(seq "$(nproc)"); do
     sh -c 'while :; do :; done' &

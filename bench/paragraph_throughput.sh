@@ -12,13 +12,14 @@
 #
 # None of the texts holds a complete match: each signal would wait half a
 # second and swamp the figures (the script counts the signals and says so).
-# Prints the median of several runs for each and the throughput ratio (time
-# without the option / time with it: 1.0 is no cost, the aim is at least 0.95),
-# on the wall clock and in CPU time. Then, under callgrind, on a smaller copy of
+# Prints, for each, the throughput ratio (time without the option / time with
+# it: 1.0 is no cost, the aim is at least 0.95) as the median of interleaved
+# pairs (the order swapped every pair) with the lowest and highest pair, on the
+# wall clock and in processor time. Then, under callgrind, on a smaller copy of
 # each text, the detector's own instructions per byte (what feed_detector runs)
 # and the whole program's extra instructions per byte with the option.
 #
-#   bench/paragraph_throughput.sh [path/to/velkorn] [size-in-MB] [runs] [callgrind-size-in-MB]
+#   bench/paragraph_throughput.sh [path/to/velkorn] [size-in-MB, or in KB as 256K] [pairs] [callgrind-size-in-MB]
 #
 # CASES="a-runs no-indent" measures only those texts; a callgrind size of 0 skips
 # callgrind.
@@ -79,40 +80,59 @@ show() {
     { time { printf '\r' | "$velkorn" "${arguments[@]}" >"$work/out" 2>"$work/shown" || true; }; } 2>&1
 }
 
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+# median, lowest and highest of the numbers on standard input
+summary() {
+    sort -g | awk '{ v[NR] = $1 } END {
+        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'
 }
 
 signals() {  # how many paragraph signals the last run gave: a blank and one column back each
     grep -o $' \e\\[1D' "$work/out" | wc -l || true
 }
 
-echo "making the texts: $megabytes MB each"
-make_texts $((megabytes * 1048576)) ""
-echo "velkorn: $velkorn; $runs runs of each, alternating; the median"
-printf '%-10s %9s %9s %7s %9s %9s %7s  %s\n' text "wall" "with /D" ratio "cpu" "with /D" ratio pattern
+# A size in MB, or in KB with a K after it (256K): a smoke run's texts.
+case $megabytes in
+*K) bytes=$((${megabytes%K} * 1024)) ;;
+*) bytes=$((megabytes * 1048576)) ;;
+esac
+echo "making the texts: $bytes bytes each"
+make_texts "$bytes" ""
+echo "velkorn: $velkorn; $runs interleaved pairs of each (the order swapped every pair);"
+echo "ratio: time without the option / time with it, median of the pairs (lowest-highest); the aim is at least 0.95"
+printf '%-10s %22s %22s  %s\n' text "wall clock" "processor time" pattern
 
 for name in "${cases[@]}"; do
     text="$work/$name.txt"
-    : >"$work/plain.times"
-    : >"$work/option.times"
+    : >"$work/wall.ratios"
+    : >"$work/cpu.ratios"
     for ((i = 0; i < runs; i++)); do
-        show "$text" >>"$work/plain.times"
-        cp "$work/shown" "$work/shown_plain"
-        show "$text" "${pattern[$name]}" >>"$work/option.times"
-        n=$(signals)
+        # Each run's record and signals are checked right after it.
+        if ((i % 2 == 0)); then
+            plain=$(show "$text")
+            cp "$work/shown" "$work/shown_plain"
+            option=$(show "$text" "${pattern[$name]}")
+            n=$(signals)
+        else
+            option=$(show "$text" "${pattern[$name]}")
+            n=$(signals)
+            cp "$work/shown" "$work/shown_option"
+            plain=$(show "$text")
+            cp "$work/shown" "$work/shown_plain"
+            cp "$work/shown_option" "$work/shown"
+        fi
         [ "$n" -eq 0 ] || echo "note: $name gave $n paragraph signals; its times hold their waits" >&2
         cmp -s "$work/shown" "$work/shown_plain" || echo "note: $name shows other bytes with the option" >&2
+        read -r plain_wall plain_user plain_system <<<"$plain"
+        read -r option_wall option_user option_system <<<"$option"
+        awk -v p="$plain_wall" -v o="$option_wall" 'BEGIN { print p / o }' >>"$work/wall.ratios"
+        awk -v p="$plain_user" -v q="$plain_system" -v o="$option_user" -v r="$option_system" \
+            'BEGIN { print (p + q) / (o + r) }' >>"$work/cpu.ratios"
     done
-    plain_wall=$(awk '{ print $1 }' "$work/plain.times" | median)
-    option_wall=$(awk '{ print $1 }' "$work/option.times" | median)
-    plain_cpu=$(awk '{ print $2 + $3 }' "$work/plain.times" | median)
-    option_cpu=$(awk '{ print $2 + $3 }' "$work/option.times" | median)
-    awk -v n="$name" -v p="${pattern[$name]#/D}" -v pw="$plain_wall" -v ow="$option_wall" \
-        -v pc="$plain_cpu" -v oc="$option_cpu" 'BEGIN {
-        printf "%-10s %8.2fs %8.2fs %7.3f %8.2fs %8.2fs %7.3f  %s\n", n, pw, ow, pw / ow, pc, oc, pc / oc, p }'
+    read -r wall wall_low wall_high < <(summary <"$work/wall.ratios")
+    read -r cpu cpu_low cpu_high < <(summary <"$work/cpu.ratios")
+    printf '%-10s %22s %22s  %s\n' "$name" "$wall ($wall_low-$wall_high)" "$cpu ($cpu_low-$cpu_high)" "${pattern[$name]#/D}"
 done
-echo "(ratio: time without the option / time with it; the aim is at least 0.95)"
 rm -f "$work"/sample.txt "$work"/a-runs.txt "$work"/no-indent.txt
 
 # ----- Instructions under callgrind --------------------------------------------------

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Display throughput of the built program against a program that writes the same
-# bytes with one write(2) per byte: a Shift-JIS text (50 MB unless a size in MB
+# bytes with one write(2) each, the least a byte-by-byte display can do: a Shift-JIS text (50 MB unless a size in MB
 # is given) shown with the error stream going (a) to /dev/null, where nothing but
 # the two programs' own work counts, (b) to a regular file and (c) through a
-# pseudo-terminal whose other end is drained. Each figure is the median, over
+# pseudo-terminal whose other end is drained. To a terminal the program writes a
+# double-byte character in one write, so there the reference does too: both
+# sides make the same writes. Each figure is the median, over
 # interleaved pairs (reference and program one after the other, the order
 # swapped every pair), of reference time / program time: 1.0 is as fast as the
 # reference. The spread is the lowest and highest pair. The same ratio of the
@@ -11,10 +13,13 @@
 # machine sways less. Both run pinned to one core when taskset can do it. Prints
 # the program's peak memory too.
 #
-#   bench/run.sh [path/to/velkorn] [size-in-MB]
+#   bench/run.sh [path/to/velkorn] [size-in-MB, or in KB as 256K]
 #
+# The yardstick and the runner are built with the program (build/bench/).
 # VELKORN_BENCH_PAIRS sets the number of pairs per figure (5); VELKORN_BENCH_CPU
-# the core to pin to (the last one). With valgrind installed it also counts the
+# the core to pin to (the last one); VELKORN_BENCH_DESTINATIONS which of null,
+# file and pty are measured (all three); VELKORN_BENCH_CALLGRIND=0 leaves out the
+# instruction counts. With valgrind installed it also counts the
 # instructions each program runs per byte of text under callgrind, to /dev/null:
 # the difference between 2 MB and 1 MB of the text, so that the start is left out.
 # That figure does not depend on the machine's load.
@@ -26,12 +31,18 @@ pairs=${VELKORN_BENCH_PAIRS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-g++ -O2 -o "$work/reference_writer" bench/reference_writer.cpp
-g++ -O2 -o "$work/throughput" bench/throughput.cpp -lutil
+bench=$(dirname "$velkorn")/bench
+for program in reference_writer throughput; do
+    [ -x "$bench/$program" ] || { echo "$bench/$program is missing: scripts/build.sh builds it" >&2; exit 1; }
+done
 
 # The sample text, repeated to the size asked for.
 text="$work/text.txt"
-target=$((megabytes * 1024 * 1024))
+# A size in MB, or in KB with a K after it (256K): a smoke run's text.
+case $megabytes in
+*K) target=$((${megabytes%K} * 1024)) ;;
+*) target=$((megabytes * 1024 * 1024)) ;;
+esac
 while [ "$(stat -c %s "$text" 2>/dev/null || echo 0)" -lt "$target" ]; do
     cat samples/sample.txt >>"$text"
     [ "$(stat -c %s "$text")" -gt 1000000 ] && break
@@ -56,7 +67,7 @@ echo "text: $(stat -c %s "$text") bytes of Shift-JIS; $pairs interleaved pairs p
 measure() {  # mode destination command...: prints "seconds peak_kb drained cpu_seconds"
     local mode=$1 destination=$2
     shift 2
-    "${pin[@]}" "$work/throughput" "$mode" "$destination" "$@"
+    "${pin[@]}" "$bench/throughput" "$mode" "$destination" "$@"
 }
 
 # median, lowest and highest of the numbers on standard input
@@ -66,11 +77,14 @@ summary() {
         printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'
 }
 
-for mode in null file pty; do
+read -r -a destinations <<<"${VELKORN_BENCH_DESTINATIONS:-null file pty}"
+for mode in "${destinations[@]}"; do
     case $mode in
-    null) how=file destination=/dev/null label="/dev/null" ;;
-    file) how=file destination="$work/shown" label="a file" ;;
-    pty) how=pty destination="$work/shown" label="a drained pseudo-terminal" ;;
+    null) how=file destination=/dev/null label="/dev/null" reference=("$bench/reference_writer") ;;
+    file) how=file destination="$work/shown" label="a file" reference=("$bench/reference_writer") ;;
+    pty) how=pty destination="$work/shown" label="a drained pseudo-terminal (one write per character on both sides)"
+        reference=("$bench/reference_writer" per-character) ;;
+    *) echo "no such destination: $mode (null, file or pty)" >&2; exit 2 ;;
     esac
     : >"$work/ratios"
     : >"$work/cpu_ratios"
@@ -79,11 +93,11 @@ for mode in null file pty; do
     prog_kb=0
     for ((pair = 0; pair < pairs; pair++)); do
         if ((pair % 2 == 0)); then
-            read -r ref_s _ _ ref_cpu < <(measure "$how" "$destination" "$work/reference_writer" "$text")
+            read -r ref_s _ _ ref_cpu < <(measure "$how" "$destination" "${reference[@]}" "$text")
             read -r prog_s kb _ prog_cpu < <(measure "$how" "$destination" "$velkorn" 999 "$text")
         else
             read -r prog_s kb _ prog_cpu < <(measure "$how" "$destination" "$velkorn" 999 "$text")
-            read -r ref_s _ _ ref_cpu < <(measure "$how" "$destination" "$work/reference_writer" "$text")
+            read -r ref_s _ _ ref_cpu < <(measure "$how" "$destination" "${reference[@]}" "$text")
         fi
         awk -v r="$ref_s" -v p="$prog_s" 'BEGIN { print r / p }' >>"$work/ratios"
         awk -v r="$ref_cpu" -v p="$prog_cpu" 'BEGIN { print r / p }' >>"$work/cpu_ratios"
@@ -94,8 +108,8 @@ for mode in null file pty; do
     if [ "$mode" = file ]; then
         # The record holds the reference's bytes, between the start screen and the
         # 10 bytes of the closing sequence.
-        "$work/throughput" file "$work/reference_shown" "$work/reference_writer" "$text" >/dev/null
-        "$work/throughput" file "$work/shown" "$velkorn" 999 "$text" >/dev/null
+        "$bench/throughput" file "$work/reference_shown" "$bench/reference_writer" "$text" >/dev/null
+        "$bench/throughput" file "$work/shown" "$velkorn" 999 "$text" >/dev/null
         head -c -10 "$work/shown" | tail -c "$(stat -c %s "$work/reference_shown")" >"$work/program_part"
         cmp -s "$work/reference_shown" "$work/program_part" ||
             echo "note: the redirected record does not hold the reference's bytes" >&2
@@ -108,7 +122,7 @@ for mode in null file pty; do
         "medians reference ${ref_s}s, velkorn ${prog_s}s; velkorn peak ${prog_kb} KB"
 done
 
-if command -v valgrind >/dev/null; then
+if [ "${VELKORN_BENCH_CALLGRIND:-1}" != 0 ] && command -v valgrind >/dev/null; then
     instructions() {  # megabytes command...: instructions of the whole run
         head -c $(($1 * 1024 * 1024)) "$text" >"$work/part.txt"
         shift
@@ -123,5 +137,5 @@ if command -v valgrind >/dev/null; then
         awk -v a="$one" -v b="$two" 'BEGIN { printf "%.1f", (b - a) / (1024 * 1024) }'
     }
     echo "instructions per byte of text under callgrind: velkorn $(per_byte "$velkorn" 999)," \
-        "reference $(per_byte "$work/reference_writer")"
+        "reference $(per_byte "$bench/reference_writer")"
 fi

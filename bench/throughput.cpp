@@ -1,5 +1,5 @@
 // Runs a display command with its error stream going either to a file or to a
-// pseudo-terminal whose other end is drained (answering the cursor query as a
+// pseudo-terminal whose other end is drained (answering the cursor queries as a
 // terminal would), types Return for the start prompt, and prints the seconds it
 // took, its peak memory, the bytes drained and the processor seconds it used
 // (user and system: less swayed than the first by other load on the machine).
@@ -55,20 +55,28 @@ int main(int argc, char** argv)
         if (write(master, "\r", 1) != 1)
             return 2;
         char buffer[65536];
+        // The program asks for the cursor twice at start: where it is, then
+        // where a character of ambiguous width has moved it (one column, as a
+        // terminal that draws those narrow answers). An unanswered query would
+        // cost the program a second of waiting in every run.
+        static const char* const answers[] = {"\x1B[1;1R", "\x1B[1;2R"};
         std::string recent;
-        bool answered = false;
+        size_t answered = 0;
+        size_t searched = 0;
         for (;;) {
             ssize_t n = read(master, buffer, sizeof buffer);
             if (n <= 0)
                 break;  // EIO once the child has closed its side
             drained += n;
-            if (!answered) {
+            if (answered < 2 && recent.size() < 65536) {
                 recent.append(buffer, static_cast<size_t>(n));
-                if (recent.find("\x1B[6n") != std::string::npos) {
-                    answered = write(master, "\x1B[1;1R", 6) == 6;
+                size_t at;
+                while (answered < 2 && (at = recent.find("\x1B[6n", searched)) != std::string::npos) {
+                    searched = at + 4;
+                    if (write(master, answers[answered], 6) != 6)
+                        return 2;
+                    ++answered;
                 }
-                if (recent.size() > 4096)
-                    answered = true;
             }
         }
     }

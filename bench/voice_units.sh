@@ -54,16 +54,14 @@ for page in ls crontab sources.list; do
     add "man-$page"
 done
 
-# The splitter as scripts/build.sh built it (the logic and the host need each
-# other: the host's archive comes twice).
-g++ -O2 -std=c++20 -I. -o "$work/driver" bench/voice_units_driver.cpp \
-    "$built/libmachine_host.a" "$built/libvelkorn_logic.a" "$built/libmachine_host.a" \
-    -pthread -lutil -lasound -luchardet -lmecab
+# The splitter as scripts/build.sh built it.
+driver=$built/bench/voice_units
+[ -x "$driver" ] || { echo "$driver is missing: scripts/build.sh builds it" >&2; exit 1; }
 
 for t in "${texts[@]}"; do
     # Characters code page 932 lacks (no-break spaces) are left out, as the program's conversion does.
     iconv -c -f UTF-8 -t CP932 "$work/$t.txt" >"$work/$t.sjis"
-    "$work/driver" "$work/$t.sjis" "$work/dic" >"$work/$t.pairs"
+    "$driver" "$work/$t.sjis" "$work/dic" >"$work/$t.pairs"
 done
 
 python3 - "$work" "$examples" "${texts[@]}" <<'PY'

@@ -13,6 +13,9 @@
 # all for the sample.
 #
 #   bench/voice_words.sh [build directory] [every Nth line with Latin text]
+#
+# VELKORN_BENCH_ADDRESSES=N has the engine say only the first N addresses of
+# each kind (all by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -45,15 +48,16 @@ for page in man1/ls.1 man5/crontab.5 man5/sources.list.5; do
     texts+=("$work/$name.txt")
 done
 
-g++ -O2 -std=c++20 -I. -o "$work/report" bench/voice_words_report.cpp "$build/libmachine_host.a" \
-    -lmecab -lasound -luchardet -pthread
-"$work/report" "$work/addresses" "$work/sample" "$every" "${texts[@]}" | sed "s|$work/||"
+report=$build/bench/voice_words
+[ -x "$report" ] || { echo "$report is missing: scripts/build.sh builds it" >&2; exit 1; }
+"$report" "$work/addresses" "$work/sample" "$every" "${texts[@]}" | sed "s|$work/||"
 
-python3 - "$work/addresses" "$work/sample" "$work" <<'PY'
+python3 - "$work/addresses" "$work/sample" "$work" "${VELKORN_BENCH_ADDRESSES:-0}" <<'PY'
 import concurrent.futures, os, statistics, struct, subprocess, sys, wave
 dictionary = '/var/lib/mecab/dic/open-jtalk/naist-jdic'
 voice = '/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice'
 work = sys.argv[3]
+limit = int(sys.argv[4])
 
 def seconds(job):
     n, line = job
@@ -74,6 +78,8 @@ def said(lines):
 addresses = [l.rstrip('\n').split('\t') for l in open(sys.argv[1], encoding='utf-8') if l.strip()]
 for kind in ('url', 'path', 'mail'):
     found = sorted({(a[1], a[2]) for a in addresses if a[0] == kind})
+    if limit:
+        found = found[:limit]
     if not found:
         continue
     before = said([f[0] for f in found])
@@ -85,6 +91,8 @@ sample = [l.rstrip('\n').split('\t') for l in open(sys.argv[2], encoding='utf-8'
 sample = [s for s in sample if s[0].strip()]
 before = said([s[0] for s in sample])
 now = said([s[1] for s in sample])
+if sum(before) == 0:
+    sys.exit('the sample of lines with Latin text is empty')
 print(f'sample of {len(sample)} lines with Latin text: speech {sum(before):.0f} s as written, '
       f'{sum(now):.0f} s now ({sum(now) / sum(before):.2f} of it)')
 PY

@@ -5,8 +5,12 @@
 #              fixed seed, so that one commit gives one result on any machine
 #              (VELKORN_FUZZ_RUNS, default 20000 each; 0 only replays);
 #  sanitizers  the tests are built again under AddressSanitizer and
-#              UndefinedBehaviorSanitizer (build-asan/) and run with ctest.
-# With no argument, both. Fuzzing for a length of time: fuzz/long_run.sh.
+#              UndefinedBehaviorSanitizer (build-asan/) and run with ctest;
+#  benchmarks  every benchmark script runs once on the least work it takes (the
+#              smallest text, one pair), on the programs scripts/build.sh built,
+#              so that a benchmark that no longer runs or no longer prints its
+#              figures is found; the figures themselves are not judged.
+# With no argument, fuzz and sanitizers. Fuzzing for a length of time: fuzz/long_run.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -68,9 +72,74 @@ sanitized_tests() {
         ctest --test-dir build-asan --output-on-failure -j "$jobs"
 }
 
+# smoke NAME PATTERN COMMAND...: runs one benchmark; it passes when it ends with
+# status 0 and every line of PATTERN (extended regular expressions) matches a
+# line of what it printed.
+smoke() {
+    local name=$1 patterns=$2 started=$SECONDS log
+    shift 2
+    log=build/bench-smoke/$name.log
+    local status=0 pattern
+    "$@" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "$name: FAILED (status $status)"
+        tail -n 30 "$log"
+        return 1
+    fi
+    while IFS= read -r pattern; do
+        if ! grep -qE -- "$pattern" "$log"; then
+            echo "$name: FAILED: printed no line like /$pattern/"
+            tail -n 30 "$log"
+            return 1
+        fi
+    done <<<"$patterns"
+    echo "$name: ran in $((SECONDS - started)) s and printed its figures"
+}
+
+benchmark_smoke_runs() {
+    echo "== benchmark smoke runs (least work each; the figures are not judged)"
+    local program=build/velkorn failed=0 scratch
+    [ -x "$program" ] && [ -d build/bench ] || { echo "build/velkorn and build/bench/ are missing: run scripts/build.sh"; return 1; }
+    mkdir -p build/bench-smoke
+    scratch=$(mktemp -d)
+    smoke run '^\(null\) .*ratio [0-9.]+
+^\(file\) .*ratio [0-9.]+
+^\(pty\) .*ratio [0-9.]+ \(pairs' \
+        env VELKORN_BENCH_PAIRS=1 VELKORN_BENCH_CALLGRIND=0 bench/run.sh "$program" 256K || failed=1
+    smoke paragraph_throughput '^sample +[0-9.]+ \([0-9.]+-[0-9.]+\)
+^a-runs +[0-9.]+ \(
+^no-indent +[0-9.]+ \(' \
+        bench/paragraph_throughput.sh "$program" 256K 1 0 || failed=1
+    smoke encoding_detection '^\| Shift-JIS \| [0-9.]+ %
+^\| ISO-2022-JP \| [0-9.]+ %' \
+        bench/encoding_detection.sh "$program" 1 1 1 || failed=1
+    # The lexicon's benchmark leaves its list of words where it runs.
+    smoke lexicon 'with the cache: first answer after [0-9.]+ ms
+no initialism: [0-9]+ occurrences, [0-9]+ with a reading' \
+        env -C "$scratch" VELKORN_BENCH_PAIRS=1 VELKORN_BUILD_DIR="$PWD/build" "$PWD/bench/lexicon.sh" || failed=1
+    smoke melody 'notes: [0-9]+, length error median [0-9.]+ ms
+during 1 s at the continue prompt: [0-9.]+ ms' \
+        env VELKORN_BENCH_LOADED=0 bench/melody.sh "$program" 1 1 || failed=1
+    smoke voice_units '^all +[0-9]+ +[0-9]+
+^silence after a sentence.*: [0-9]+ ms' \
+        bench/voice_units.sh build || failed=1
+    smoke voice_words 'Latin word occurrences: [0-9]+ said as words
+^url: [0-9]+ distinct
+^sample of [0-9]+ lines with Latin text: speech' \
+        env VELKORN_BENCH_ADDRESSES=1 bench/voice_words.sh build 3000 || failed=1
+    smoke start_prompt 'the difference within each pair: median [0-9.]+ ms
+to the text on the screen: median [0-9.]+ ms' \
+        bench/start_prompt.sh "$program" 1 || failed=1
+    smoke voice 'first piece from quiet of 1 paragraphs.*median [0-9.]+ ms' \
+        bench/voice.sh "$program" 5 1 "" first || failed=1
+    rm -rf "$scratch"
+    return "$failed"
+}
+
 case ${1:-all} in
 fuzz) fuzz_targets ;;
 sanitizers) sanitized_tests ;;
+benchmarks) benchmark_smoke_runs ;;
 all) status=0; fuzz_targets || status=1; sanitized_tests || status=1; exit "$status" ;;
-*) echo "usage: scripts/hardening.sh [fuzz | sanitizers]" >&2; exit 2 ;;
+*) echo "usage: scripts/hardening.sh [fuzz | sanitizers | benchmarks]" >&2; exit 2 ;;
 esac

@@ -27,7 +27,8 @@ packages=(
     time                  # peak memory of a run in the fault tests
     python3               # tests of the built program on a pseudo-terminal the test controls
     strace                # the system calls of a run: how standard output is written
-    debian-faq-ja manpages-ja         # Japanese texts for the reading-aloud benchmarks
+    debian-faq-ja manpages-ja maint-guide-ja   # Japanese texts for the benchmarks
+    lintian               # checking the Debian package the way Debian checks one
 )
 if [ -n "${VELKORN_SETUP_EXTRA:-}" ]; then
     # shellcheck disable=SC2206

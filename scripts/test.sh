@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds VELKORN and runs every stage of its tests: the tests with ctest, the fuzz
-# targets on their fixed runs, and the tests again under the sanitizers. Each
-# stage runs whatever the one before it gave, and its result is printed at the
-# end; the exit status is 1 if any stage failed. Parallelism is the number of
-# cores this process may use (its affinity mask, as nproc tells).
+# targets on their fixed runs, the tests again under the sanitizers, and a short
+# run of every benchmark. Each stage runs whatever the one before it gave, and
+# its result is printed at the end; the exit status is 1 if any stage failed.
+# Parallelism is the number of cores this process may use (its affinity mask, as
+# nproc tells).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -31,6 +32,7 @@ else
 fi
 stage "fuzz targets" scripts/hardening.sh fuzz
 stage "tests under the sanitizers" scripts/hardening.sh sanitizers
+stage "benchmark smoke runs" scripts/hardening.sh benchmarks
 
 echo "== results on $jobs cores"
 printf '%s\n' "${results[@]}"
