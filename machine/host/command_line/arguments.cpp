@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "machine/host/command_line/arguments.h"
-#include "machine/host/system/signals.h"
 #include "machine/host/text/encodings.h"
 #include "machine/host/text/text_encoding.h"
 
