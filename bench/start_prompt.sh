@@ -8,17 +8,20 @@
 # and to the text on the screen.
 #
 #   bench/start_prompt.sh [path/to/velkorn] [rounds]
+#
+# The timing program is the one built beside that velkorn (its build's
+# bench/start_prompt), which runs that very binary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 velkorn=$(realpath "${1:-build/velkorn}")
 rounds=${2:-11}
+bench=$(dirname "$velkorn")/bench/start_prompt
+[ -x "$bench" ] || { echo "start_prompt.sh: $bench is not built (scripts/build.sh builds it)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-g++ -O2 -std=c++20 -I. -DVELKORN_BINARY="\"$velkorn\"" -o "$work/start_prompt_bench" bench/start_prompt_bench.cpp \
-    tests/host/voice_session.cpp tests/host/wav_analysis.cpp tests/host/program_run.cpp -pthread -lutil -lgtest
 printf '\xe6\x98\xa5\xe3\x81\x8c\xe6\x9d\xa5\xe3\x81\x9f\xe3\x80\x82\n' >"$work/utf8_text.txt"
 iconv -f UTF-8 -t CP932 "$work/utf8_text.txt" >"$work/text.txt"
-"$work/start_prompt_bench" compare "$work/text.txt" "$work/utf8_text.txt" "$rounds"
+"$bench" compare "$work/text.txt" "$work/utf8_text.txt" "$rounds"
 if command -v open_jtalk >/dev/null; then
-    "$work/start_prompt_bench" voice "$work/text.txt" "$rounds"
+    "$bench" voice "$work/text.txt" "$rounds"
 fi
