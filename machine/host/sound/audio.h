@@ -4,8 +4,8 @@
 // sound.h.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -65,8 +65,11 @@ struct beeper_event {
 // at exit while a render thread that could not be stopped still holds it.
 struct audio_queues {
     std::mutex lock;
-    std::condition_variable render_wake;  // the render thread sleeps here while idle
-    std::condition_variable clips_moved;  // audio_wait_clips and audio_shutdown sleep here
+    // Eventfds, the waits being poll_until's like every other: written for the
+    // render thread when something is to sound (it sleeps on it while idle), and
+    // by the render thread once it has closed the device (audio_shutdown waits).
+    int render_wake = -1;
+    int render_ended = -1;
     bool running = false;                 // between audio_start and audio_shutdown
     bool stopping = false;                // audio_shutdown asked the render thread to end
     bool render_done = false;             // the render thread has closed the device
@@ -75,7 +78,6 @@ struct audio_queues {
     size_t clip_offset = 0;               // samples of clips.front() already rendered
     bool clips_popped = false;            // a clip was rendered to its end, not yet written
     bool clip_tail_writing = false;       // the last clip's end is rendered, not yet written
-    int64_t clips_heard_ns = 0;           // when the last clip written will have played
 };
 audio_queues& audio_shared();
 
@@ -153,6 +155,11 @@ void beeper_render(beeper_wave& wave, int32_t* mix, size_t frames);
 bool clips_mix_locked(audio_queues& q, int32_t* mix, size_t frames);
 // Drops every queued clip; the caller then calls wake_clip_waiters.
 void clips_clear_locked(audio_queues& q);
-// Wakes those waiting for the clips: audio_wait_clips and the fd of
-// audio_signal_clips_to.
-void wake_clip_waiters(audio_queues& q);
+// Wakes those waiting for the clips: the fd of audio_signal_clips_to.
+void wake_clip_waiters();
+// Wakes the render thread from its sleep while idle.
+void wake_render(audio_queues& q);
+// Waits for the eventfd to be written (and takes what was written) or for the
+// deadline; a signal may end it early, so the caller looks again at what it
+// waits for.
+void wait_for_event(int fd, int64_t deadline_ns);

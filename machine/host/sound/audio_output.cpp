@@ -1,12 +1,12 @@
 // The audio output's life: opened when something is first to sound, ended on
 // every way out. Until then the process has one thread, whose writes the kernel
 // serves on its faster single-threaded path, and no device open.
-#include <chrono>
+#include <sys/eventfd.h>
+
 #include <thread>
 
 #include "machine/host/sound/audio.h"
 #include "machine/host/sound/sound.h"
-#include "machine/host/system/signals.h"
 #include "machine/host/system/threads.h"
 
 std::atomic<bool> audio_silenced{false};
@@ -15,15 +15,40 @@ static_assert(std::atomic<bool>::is_always_lock_free, "audio_silence_now runs in
 
 audio_queues& audio_shared()
 {
-    static audio_queues* queues = new audio_queues;
+    static audio_queues* queues = [] {
+        audio_queues* q = new audio_queues;
+        q->render_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        q->render_ended = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        return q;
+    }();
     return *queues;
+}
+
+void wake_render(audio_queues& q)
+{
+    eventfd_write(q.render_wake, 1);
+}
+
+void wait_for_event(int fd, int64_t deadline_ns)
+{
+    // Without a descriptor to spare, a look now and then stands in for the event.
+    constexpr int64_t look_every_ns = 5'000'000;
+    if (fd < 0) {
+        poll_until(nullptr, 0, std::min(deadline_ns, monotonic_ns() + look_every_ns));
+        return;
+    }
+    pollfd ready{fd, POLLIN, 0};
+    if (poll_until(&ready, 1, deadline_ns) > 0) {
+        eventfd_t ignored;
+        eventfd_read(fd, &ignored);
+    }
 }
 
 namespace {
 
 // Longer than any play-out of the device's short buffer; a device stuck past it
 // is left behind rather than holding up the program's end.
-constexpr auto render_end_timeout = std::chrono::milliseconds(500);
+constexpr int64_t render_end_timeout_ns = 500'000'000;
 
 std::thread* render_thread = nullptr;  // never destroyed: see audio_queues
 bool device_found = false;
@@ -102,12 +127,17 @@ void audio_shutdown()
         q.events.push_back({monotonic_ns(), false, 0});
         clips_clear_locked(q);
     }
-    q.render_wake.notify_all();
-    q.clips_moved.notify_all();
-    bool ended;
-    {
-        std::unique_lock<std::mutex> hold(q.lock);
-        ended = q.clips_moved.wait_for(hold, render_end_timeout, [&] { return q.render_done; });
+    wake_render(q);
+    int64_t give_up = monotonic_ns() + render_end_timeout_ns;
+    bool ended = false;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(q.lock);
+            ended = q.render_done;
+        }
+        if (ended || monotonic_ns() >= give_up)
+            break;
+        wait_for_event(q.render_ended, give_up);
     }
     if (!ended) {
         render_thread->detach();

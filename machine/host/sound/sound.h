@@ -43,11 +43,7 @@ void audio_play_clip(const int16_t* samples, size_t count);
 // How many queued clips have not yet been fully handed to the device (the last
 // of them then plays for at most about 10 ms more).
 size_t audio_clips_pending();
-// Blocks until at most at_most clips are pending; with 0, until the last one has
-// been played out. Returns at once when audio is not running.
-void audio_wait_clips(size_t at_most = 0);
-// Drops every queued clip at once (silent within about 15 ms) and releases
-// audio_wait_clips.
+// Drops every queued clip at once (silent within about 15 ms).
 void audio_clear_clips();
 // An eventfd (or -1 for none) that is written to each time a clip has been
 // played out or the clips were dropped, so that a wait for the clips can block
