@@ -128,12 +128,21 @@ int usable_cores()
 int cores = 1;
 int at_once = 1;
 // One engine started ahead, loaded while the sentence before is heard: the
-// next sentence finds it waiting. It is started only on a core that no engine
-// at work needs, so that an engine loading never slows the one whose sound is
-// waited for (the first piece after a key, above all). One is enough: when a
-// first piece and the rest of its sentence come together, the rest's engine
-// loads while the first piece is made and is done long before that is heard.
+// next sentence finds it waiting. One is enough: when a first piece and the
+// rest of its sentence come together, the rest's engine loads while the first
+// piece is heard.
 engine_process spare;
+
+// How many engines may be busy now, each on a core of its own: while nothing is
+// heard, the listener waits for the first engine at work, so one core is kept
+// for the program's own threads (the display, the sound) and no other engine
+// shares the cores with it; once there is sound, every core.
+int engines_allowed()
+{
+    if (audio_clips_pending() == 0)
+        return std::max(1, cores - 1);
+    return cores;
+}
 
 int engines_working(const std::deque<item_in_making>& making)
 {
@@ -143,9 +152,11 @@ int engines_working(const std::deque<item_in_making>& making)
     return n;
 }
 
+// A spare is started only on a core that no engine at work needs: one loading
+// never slows the engine whose sound is waited for.
 void keep_spare(const std::deque<item_in_making>& making)
 {
-    if (spare.pid < 0 && engines_working(making) < cores)
+    if (spare.pid < 0 && engines_working(making) + 1 <= engines_allowed())
         engine_begin(engine, spare);
 }
 
@@ -161,15 +172,21 @@ bool start_making(item_in_making& m)
     return true;
 }
 
-// Sets the sentences' engines to work in their order. One that cannot be
-// started (no descriptor or no memory to spare) holds back those after it,
-// which would take what it lacks once the engines before it end; the spare
-// comes last, once every sentence has its engine.
+// Sets the sentences' engines to work in their order, as many as there are
+// cores for. One that cannot be started (no descriptor or no memory to spare)
+// holds back those after it, which would take what it lacks once the engines
+// before it end; the spare comes last, once every sentence has its engine.
 void start_engines(std::deque<item_in_making>& making)
 {
-    for (item_in_making& m : making)
-        if (m.item.kind == voice_item::words && !m.started && !start_making(m))
+    int allowed = engines_allowed();
+    int working = engines_working(making);
+    for (item_in_making& m : making) {
+        if (m.item.kind != voice_item::words || m.started)
+            continue;
+        if (working >= allowed || !start_making(m))
             return;
+        ++working;
+    }
     keep_spare(making);
 }
 
