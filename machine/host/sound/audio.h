@@ -4,7 +4,6 @@
 // sound.h.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "machine/host/sound/sound.h"
+#include "machine/host/sound/wake_event.h"
 #include "machine/host/system/monotonic.h"
 
 inline constexpr int sample_rate = 48000;
@@ -159,7 +159,3 @@ void clips_clear_locked(audio_queues& q);
 void wake_clip_waiters();
 // Wakes the render thread from its sleep while idle.
 void wake_render(audio_queues& q);
-// Waits for the eventfd to be written (and takes what was written) or for the
-// deadline; a signal may end it early, so the caller looks again at what it
-// waits for.
-void wait_for_event(int fd, int64_t deadline_ns);

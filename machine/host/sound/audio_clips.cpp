@@ -1,7 +1,5 @@
 // Clips of sampled sound (speech, cues) played one after another through the
 // render thread, mixed with the beeper.
-#include <sys/eventfd.h>
-
 #include <algorithm>
 #include <atomic>
 
@@ -58,8 +56,7 @@ void audio_signal_clips_to(int fd)
 void wake_clip_waiters()
 {
     int fd = clips_signal_fd.load();
-    if (fd >= 0)
-        eventfd_write(fd, 1);
+    wake_event(fd);
 }
 
 bool clips_mix_locked(audio_queues& q, int32_t* mix, size_t frames)

@@ -26,22 +26,7 @@ audio_queues& audio_shared()
 
 void wake_render(audio_queues& q)
 {
-    eventfd_write(q.render_wake, 1);
-}
-
-void wait_for_event(int fd, int64_t deadline_ns)
-{
-    // Without a descriptor to spare, a look now and then stands in for the event.
-    constexpr int64_t look_every_ns = 5'000'000;
-    if (fd < 0) {
-        poll_until(nullptr, 0, std::min(deadline_ns, monotonic_ns() + look_every_ns));
-        return;
-    }
-    pollfd ready{fd, POLLIN, 0};
-    if (poll_until(&ready, 1, deadline_ns) > 0) {
-        eventfd_t ignored;
-        eventfd_read(fd, &ignored);
-    }
+    wake_event(q.render_wake);
 }
 
 namespace {

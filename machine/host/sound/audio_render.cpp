@@ -8,7 +8,6 @@
 // that moment on the clock, which is also what paces a device that takes all it
 // is given at once. While nothing sounds for a while the thread stops the device
 // and sleeps until the next event or clip.
-#include <sys/eventfd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -323,5 +322,5 @@ void render_audio()
         std::lock_guard<std::mutex> hold(q.lock);
         q.render_done = true;
     }
-    eventfd_write(q.render_ended, 1);
+    wake_event(q.render_ended);
 }

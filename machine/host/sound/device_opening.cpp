@@ -102,9 +102,7 @@ void open_for(const std::shared_ptr<opening>& open)
     }
     open->device = device;
     open->finished = true;
-    uint64_t one = 1;
-    ssize_t ignored = write(open->finished_fd, &one, sizeof one);
-    (void)ignored;
+    wake_event(open->finished_fd);
 }
 
 // Some sound servers' client libraries write to standard error themselves, past

@@ -23,6 +23,7 @@
 
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/sound/sound.h"
+#include "machine/host/sound/wake_event.h"
 #include "machine/host/ends/program_end.h"
 #include "machine/host/system/wait.h"
 #include "machine/host/voice/voice.h"
@@ -268,16 +269,13 @@ void work()
                 std::lock_guard<std::mutex> hold(v.lock);
                 v.making = !making.empty() || !v.items.empty();
             }
-            eventfd_write(voice_event, 1);
+            wake_event(voice_event);
         }
         if (taken < making.size() || ended_one)
             start_engines(making);
         ended_one = false;
         if (making.empty()) {
-            pollfd wake{work_event, POLLIN, 0};
-            poll_until(&wake, 1, no_deadline);
-            eventfd_t ignored;
-            eventfd_read(work_event, &ignored);
+            wait_for_event(work_event, no_deadline);
             continue;
         }
         item_in_making& next = making.front();
@@ -308,7 +306,7 @@ void work()
             making.pop_front();
             v.making = !making.empty() || !v.items.empty();
         }
-        eventfd_write(voice_event, 1);
+        wake_event(voice_event);
     }
     for (item_in_making& m : making)
         engine_discard(m.engine);
@@ -354,7 +352,7 @@ void queue_item(voice_item item)
         item.generation = v.generation;
         v.items.push_back(std::move(item));
     }
-    eventfd_write(work_event, 1);
+    wake_event(work_event);
 }
 
 void hand_over_pieces()
@@ -513,7 +511,7 @@ void voice_silence()
         audio_clear_clips();
     }
     // The worker ends the engines of what was dropped as soon as it wakes.
-    eventfd_write(work_event, 1);
+    wake_event(work_event);
 }
 
 void voice_shutdown()
@@ -526,7 +524,7 @@ void voice_shutdown()
         std::lock_guard<std::mutex> hold(v.lock);
         v.stopping = true;
     }
-    eventfd_write(work_event, 1);
+    wake_event(work_event);
     worker->join();
     delete worker;
     worker = nullptr;
