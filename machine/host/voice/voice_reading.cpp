@@ -2,8 +2,10 @@
 // them to a worker thread, which has each one made by the engine and queued as
 // a clip of the audio output, right behind the one being heard. The next
 // sentence is made while the one before plays, and on a machine with cores to
-// spare, while the one before is still being made; an engine is always started
-// ahead, so that the words come as soon as the engine can make them. The
+// spare, while the one before is still being made; an engine is started ahead
+// on a core that none at work needs, so that the words come as soon as the
+// engine can make them and the one whose sound is waited for is never slowed by
+// another that only loads. The
 // program's thread keeps the display's pace by counting the sentences heard to
 // their end; when it must wait for the voice it blocks on one event, written by
 // the worker after each sentence and by the audio output after each clip
