@@ -27,6 +27,15 @@ inline constexpr int64_t shortest_tone_ns = 5'000'000;
 // a busy machine rarely lets it run dry.
 inline constexpr unsigned requested_buffer_us = 10'000;
 inline constexpr unsigned requested_period_us = 2'500;
+// While reading aloud the render thread would wake 400 times a second for the
+// short period, which costs a good part of what the engine itself takes: the
+// voice asks for periods four times as long (audio_for_long_sounds), and a tone
+// then starts some 30 ms later, still well within what is heard as at once.
+inline constexpr unsigned long_sounds_buffer_us = 40'000;
+inline constexpr unsigned long_sounds_period_us = 10'000;
+// The buffer and period asked for from the next open on.
+unsigned buffer_us_asked();
+unsigned period_us_asked();
 
 // A period is rendered this long after the time its last sample stands for, so
 // every beeper call of that time is queued (also one the program made late, but

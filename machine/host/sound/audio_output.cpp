@@ -42,6 +42,8 @@ bool device_found = false;
 // explicit audio_start.
 bool run_ended = false;
 
+bool long_sounds = false;  // audio_for_long_sounds
+
 }  // namespace
 
 void audio_start()
@@ -72,6 +74,21 @@ void audio_start()
         // Silent for the rest of the run rather than trying again at every tone.
         run_ended = true;
     }
+}
+
+void audio_for_long_sounds()
+{
+    long_sounds = true;
+}
+
+unsigned buffer_us_asked()
+{
+    return long_sounds ? long_sounds_buffer_us : requested_buffer_us;
+}
+
+unsigned period_us_asked()
+{
+    return long_sounds ? long_sounds_period_us : requested_period_us;
 }
 
 bool audio_has_device()

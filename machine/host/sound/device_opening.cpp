@@ -31,8 +31,8 @@ bool set_hardware_params(snd_pcm_t* pcm, opened_device& device)
 {
     snd_pcm_hw_params_t* params;
     snd_pcm_hw_params_alloca(&params);
-    unsigned buffer_us = requested_buffer_us;
-    unsigned period_us = requested_period_us;
+    unsigned buffer_us = buffer_us_asked();
+    unsigned period_us = period_us_asked();
     int dir = 0;
     return snd_pcm_hw_params_any(pcm, params) >= 0
         && snd_pcm_hw_params_set_rate_resample(pcm, params, 1) >= 0

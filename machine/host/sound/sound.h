@@ -18,6 +18,11 @@
 // program's thread only: for the moment of the open, standard error points at
 // the null device. Again after audio_shutdown it starts afresh.
 void audio_start();
+// Asks, from the next audio_start on, for the device's periods that suit
+// long sounds (reading aloud) rather than the beeper alone: the render thread
+// wakes a quarter as often, and a tone starts some 30 ms later. The program's
+// thread only, before audio_start.
+void audio_for_long_sounds();
 // Whether audio_start found a device that plays: without one, reading aloud
 // would be silent.
 bool audio_has_device();
