@@ -632,8 +632,8 @@ double children_cpu_seconds()
 
 // Processor time per second of speech: the program's whole tree (itself and
 // every engine it ran, taken as the bench reaps it) against the engine alone
-// making the same lines, one fresh process each (the trial, the notice and the
-// text's pieces), and the program's own threads.
+// making the lines the program gave it, one fresh process each, and the
+// program's own threads.
 int measure_cpu(const std::vector<std::string>& paragraphs, size_t first, const engine_settings& engine,
                 double target_seconds, int runs)
 {
@@ -643,10 +643,24 @@ int measure_cpu(const std::vector<std::string>& paragraphs, size_t first, const 
         chosen.push_back(paragraphs[i]);
         clips = clips_of(pieces_of(wrapped(chosen), true), engine);
     }
-    std::vector<std::string> lines{trial_words, start_notice(15)};
-    for (const voice_piece& piece : pieces_of(wrapped(chosen), true))
-        if (!piece.paragraph_pause)
-            lines.push_back(utf8_of_cp932(piece.text));
+    // The lines the program gives the engine (the trial and the notice among
+    // them), from a run through the recording engine, which is not measured.
+    std::vector<std::string> lines;
+    {
+        voice_session session;
+        std::ofstream(session.file("text.txt"), std::ios::binary) << wrapped(chosen);
+        session.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(session)});
+        if (prompt_after_notice(session) < 0) {
+            std::fprintf(stderr, "the start prompt or its notice never came\n");
+            return 1;
+        }
+        session.type("\r");
+        if (session.wait_exit(10 * target_seconds + 60) != 1) {
+            std::fprintf(stderr, "the program did not end after the text\n");
+            return 1;
+        }
+        lines = lines_given(session);
+    }
     double speech = seconds_of(clips);
     std::vector<std::string> programs = programs_compared();
     std::vector<std::vector<double>> tree(programs.size()), own(programs.size());
