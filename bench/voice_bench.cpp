@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -645,11 +646,17 @@ int measure_cpu(const std::vector<std::string>& paragraphs, size_t first, const 
     }
     // The lines the program gives the engine (the trial and the notice among
     // them), from a run through the recording engine, which is not measured.
+    // One cache for every run, made by this first one: what the program keeps
+    // from one run to the next is not a cost of each second of speech.
+    std::string cache_pattern = (std::filesystem::temp_directory_path() / "velkorn-bench-cache-XXXXXX").string();
+    if (mkdtemp(cache_pattern.data()) == nullptr)
+        return 1;
+    std::string cache = "XDG_CACHE_HOME=" + cache_pattern;
     std::vector<std::string> lines;
     {
         voice_session session;
         std::ofstream(session.file("text.txt"), std::ios::binary) << wrapped(chosen);
-        session.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(session)});
+        session.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(session), cache});
         if (prompt_after_notice(session) < 0) {
             std::fprintf(stderr, "the start prompt or its notice never came\n");
             return 1;
@@ -677,7 +684,7 @@ int measure_cpu(const std::vector<std::string>& paragraphs, size_t first, const 
             session.program_path = programs[p];
             std::ofstream(session.file("text.txt"), std::ios::binary) << wrapped(chosen);
             double tree_before = children_cpu_seconds();
-            session.start({"15", "text.txt"});
+            session.start({"15", "text.txt"}, {cache});
             if (prompt_after_notice(session) < 0) {
                 std::fprintf(stderr, "the start prompt or its notice never came\n");
                 return 1;
@@ -699,6 +706,7 @@ int measure_cpu(const std::vector<std::string>& paragraphs, size_t first, const 
             own[p].push_back(own_seconds / speech);
         }
     }
+    std::filesystem::remove_all(cache_pattern);
     std::printf("processor time per second of speech over %.1f s of speech, %zu lines, %d runs:\n", speech,
                 lines.size(), runs);
     std::printf("  the engine alone: median %.4f s (%.4f-%.4f)\n", median(alone), quantile(alone, 0), worst(alone));
