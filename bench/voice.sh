@@ -10,8 +10,11 @@
 # mid-sentence to the end of the run. The continue key and the other ways out
 # are measured in a quarter as many runs (the continue key's each a minute long).
 #
-#   bench/voice.sh [path/to/velkorn] [seconds of text] [runs] [text in code page 932] [continue | ends | first]
-# (continue, ends, first: that measurement alone, in as many runs or paragraphs as given)
+#   bench/voice.sh [path/to/velkorn] [seconds of text] [runs] [text in code page 932] [keys | continue | cpu | ends | first]
+# (keys, continue, cpu, ends, first: that measurement alone, in as many runs or paragraphs as given; keys is the
+# start key alone, cpu the processor time per second of speech against the engine's own). With VELKORN_BENCH_OTHER
+# naming another build of the program, keys, continue and cpu run it too, interleaved run by run with this one,
+# and give the differences. Pinned to two cores: taskset -c 0,1 bench/voice.sh ...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 velkorn=$(realpath "${1:-build/velkorn}")

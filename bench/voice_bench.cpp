@@ -17,6 +17,7 @@
 // the program does, without the program, and finds it in the capture: the
 // engine makes the same samples for the same line every time.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -193,6 +195,58 @@ double median(std::vector<double> v)
 double worst(const std::vector<double>& v)
 {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+// Median, worst and spread (the middle half, and best to worst) of one program's
+// times over the runs.
+void print_times(const char* what, const std::string& program, const std::vector<double>& ms)
+{
+    std::printf("%s, %s, %zu runs: median %.0f ms, worst %.0f ms; middle half %.0f-%.0f ms, best %.0f ms\n", what,
+                program.c_str(), ms.size(), median(ms), worst(ms), quantile(ms, 0.25), quantile(ms, 0.75),
+                quantile(ms, 0));
+}
+
+// The programs compared: the one built, and the one VELKORN_BENCH_OTHER names,
+// their runs interleaved (ABBA), so that a machine's changing load falls on both.
+std::vector<std::string> programs_compared()
+{
+    std::vector<std::string> programs{VELKORN_BINARY};
+    const char* other = std::getenv("VELKORN_BENCH_OTHER");
+    if (other != nullptr && *other != '\0')
+        programs.emplace_back(other);
+    return programs;
+}
+
+// The order of the programs in run i.
+std::vector<size_t> run_order(size_t programs, int i)
+{
+    std::vector<size_t> order;
+    for (size_t p = 0; p < programs; ++p)
+        order.push_back(p);
+    if (i % 2 == 1)
+        std::reverse(order.begin(), order.end());
+    return order;
+}
+
+// For two programs: the median of the differences of their interleaved runs,
+// and its spread.
+void print_differences(const char* what, const std::vector<std::vector<double>>& ms)
+{
+    if (ms.size() != 2 || ms[0].size() != ms[1].size())
+        return;
+    std::vector<double> d;
+    for (size_t i = 0; i < ms[0].size(); ++i)
+        d.push_back(ms[0][i] - ms[1][i]);
+    std::printf("%s, built minus other, run by run: median %+.0f ms; middle half %+.0f to %+.0f ms\n", what, median(d),
+                quantile(d, 0.25), quantile(d, 0.75));
 }
 
 // An engine that records each line it is given, then runs the real one on it.
@@ -457,47 +511,210 @@ int measure_first_pieces(const std::vector<std::string>& paragraphs, size_t firs
 // output's own timing is not the one a listener has.)
 int measure_continue(const std::vector<std::string>& paragraphs, size_t first, int runs)
 {
-    std::vector<double> first_sound_ms;
+    std::vector<std::string> programs = programs_compared();
+    std::vector<std::vector<double>> first_sound_ms(programs.size());
     for (int i = 0; i < runs && first + static_cast<size_t>(i) < paragraphs.size(); ++i) {
-        voice_session session;
-        std::string feed_path = session.file("feed");
-        mkfifo(feed_path.c_str(), 0600);
-        int feed = open(feed_path.c_str(), O_RDWR);
-        session.start({"1", "feed"});
-        if (session.when_shown(start_prompt, 30) < 0) {
-            std::fprintf(stderr, "the start prompt never came\n");
+        for (size_t p : run_order(programs.size(), i)) {
+            voice_session session;
+            session.program_path = programs[p];
+            std::string feed_path = session.file("feed");
+            mkfifo(feed_path.c_str(), 0600);
+            int feed = open(feed_path.c_str(), O_RDWR);
+            session.start({"1", "feed"});
+            if (session.when_shown(start_prompt, 30) < 0) {
+                std::fprintf(stderr, "the start prompt never came\n");
+                close(feed);
+                return 1;
+            }
+            double started = session.now();
+            session.type("\r");
+            std::string opening = wrapped({"\x8e\x6e\x82\xdf\x81\x42"});  // 始め。
+            if (write(feed, opening.data(), opening.size()) < 0)
+                return 1;
+            voice_session::pause(std::max(1.0, started + 61 - session.now()));
+            std::string rest = "\n" + wrapped({paragraphs[first + static_cast<size_t>(i)]});
+            if (write(feed, rest.data(), rest.size()) < 0)
+                return 1;
+            if (session.when_shown("(END = ESC)", 20) < 0) {
+                std::fprintf(stderr, "the continue prompt never came\n");
+                close(feed);
+                return 1;
+            }
+            voice_session::pause(0.5);
+            double key = session.now();
+            session.type(" ");
+            double heard = first_sound_after(session, key, 10);
+            session.type("\x1B");
+            session.wait_exit(10);
             close(feed);
-            return 1;
+            if (heard < 0) {
+                std::fprintf(stderr, "nothing was heard after the continue key\n");
+                return 1;
+            }
+            first_sound_ms[p].push_back(1000.0 * (heard - key));
+            std::printf("  run %d, %s: %.0f ms\n", i + 1, programs[p].c_str(), first_sound_ms[p].back());
         }
-        double started = session.now();
-        session.type("\r");
-        std::string opening = wrapped({"\x8e\x6e\x82\xdf\x81\x42"});  // 始め。
-        if (write(feed, opening.data(), opening.size()) < 0)
-            return 1;
-        voice_session::pause(std::max(1.0, started + 61 - session.now()));
-        std::string rest = "\n" + wrapped({paragraphs[first + static_cast<size_t>(i)]});
-        if (write(feed, rest.data(), rest.size()) < 0)
-            return 1;
-        if (session.when_shown("(END = ESC)", 20) < 0) {
-            std::fprintf(stderr, "the continue prompt never came\n");
-            close(feed);
-            return 1;
-        }
-        voice_session::pause(0.5);
-        double key = session.now();
-        session.type(" ");
-        double heard = first_sound_after(session, key, 10);
-        session.type("\x1B");
-        session.wait_exit(10);
-        close(feed);
-        if (heard < 0) {
-            std::fprintf(stderr, "nothing was heard after the continue key\n");
-            return 1;
-        }
-        first_sound_ms.push_back(1000.0 * (heard - key));
     }
-    std::printf("continue key to first sound over %zu runs: median %.0f ms, worst %.0f ms (aim: under 300 ms)\n",
-                first_sound_ms.size(), median(first_sound_ms), worst(first_sound_ms));
+    for (size_t p = 0; p < programs.size(); ++p)
+        print_times("continue key to first sound (aim: under 250 ms)", programs[p], first_sound_ms[p]);
+    print_differences("continue key to first sound", first_sound_ms);
+    return 0;
+}
+
+// The start key alone, each run from another paragraph, the programs compared
+// run by run.
+int measure_start_key(const std::vector<std::string>& paragraphs, size_t first, int runs)
+{
+    std::vector<std::string> programs = programs_compared();
+    std::vector<std::vector<double>> first_sound_ms(programs.size());
+    for (int i = 0; i < runs && first + static_cast<size_t>(i) < paragraphs.size(); ++i) {
+        std::vector<std::string> chosen(paragraphs.begin() + static_cast<long>(first) + i,
+                                        paragraphs.begin() + std::min(paragraphs.size(), first + i + 4));
+        for (size_t p : run_order(programs.size(), i)) {
+            voice_session session;
+            session.program_path = programs[p];
+            std::ofstream(session.file("text.txt"), std::ios::binary) << wrapped(chosen);
+            session.start({"15", "text.txt"});
+            if (prompt_after_notice(session) < 0) {
+                std::fprintf(stderr, "the start prompt or its notice never came\n");
+                return 1;
+            }
+            voice_session::pause(0.3);  // the device at rest, as a reader comes to the key
+            double key = session.now();
+            session.type("\r");
+            double heard = first_sound_after(session, key, 10);
+            session.type("\x1B");
+            session.wait_exit(10);
+            if (heard < 0) {
+                std::fprintf(stderr, "the text was never heard\n");
+                return 1;
+            }
+            first_sound_ms[p].push_back(1000.0 * (heard - key));
+            std::printf("  run %d, %s: %.0f ms\n", i + 1, programs[p].c_str(), first_sound_ms[p].back());
+        }
+    }
+    for (size_t p = 0; p < programs.size(); ++p)
+        print_times("start key to first sound (aim: under 250 ms)", programs[p], first_sound_ms[p]);
+    print_differences("start key to first sound", first_sound_ms);
+    return 0;
+}
+
+// Processor seconds of a process alone (not its children), from /proc; -1 once
+// it is gone.
+double own_cpu_seconds(pid_t process)
+{
+    std::ifstream in("/proc/" + std::to_string(process) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(name_end + 2));
+    std::string field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    for (int n = 3; fields >> field; ++n) {
+        if (n == 14)
+            user = std::stoull(field);
+        if (n == 15) {
+            system = std::stoull(field);
+            break;
+        }
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double children_cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor time per second of speech: the program's whole tree (itself and
+// every engine it ran, taken as the bench reaps it) against the engine alone
+// making the lines the program gave it, one fresh process each, and the
+// program's own threads.
+int measure_cpu(const std::vector<std::string>& paragraphs, size_t first, const engine_settings& engine,
+                double target_seconds, int runs)
+{
+    std::vector<std::string> chosen;
+    std::vector<clip> clips;
+    for (size_t i = first; i < paragraphs.size() && seconds_of(clips) < target_seconds; ++i) {
+        chosen.push_back(paragraphs[i]);
+        clips = clips_of(pieces_of(wrapped(chosen), true), engine);
+    }
+    // The lines the program gives the engine (the trial and the notice among
+    // them), from a run through the recording engine, which is not measured.
+    // One cache for every run, made by this first one: what the program keeps
+    // from one run to the next is not a cost of each second of speech.
+    std::string cache_pattern = (std::filesystem::temp_directory_path() / "velkorn-bench-cache-XXXXXX").string();
+    if (mkdtemp(cache_pattern.data()) == nullptr)
+        return 1;
+    std::string cache = "XDG_CACHE_HOME=" + cache_pattern;
+    std::vector<std::string> lines;
+    {
+        voice_session session;
+        std::ofstream(session.file("text.txt"), std::ios::binary) << wrapped(chosen);
+        session.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(session), cache});
+        if (prompt_after_notice(session) < 0) {
+            std::fprintf(stderr, "the start prompt or its notice never came\n");
+            return 1;
+        }
+        session.type("\r");
+        if (session.wait_exit(10 * target_seconds + 60) != 1) {
+            std::fprintf(stderr, "the program did not end after the text\n");
+            return 1;
+        }
+        lines = lines_given(session);
+    }
+    double speech = seconds_of(clips);
+    std::vector<std::string> programs = programs_compared();
+    std::vector<std::vector<double>> tree(programs.size()), own(programs.size());
+    std::vector<double> alone;
+    for (int i = 0; i < runs; ++i) {
+        double before = children_cpu_seconds();
+        for (const std::string& line : lines) {
+            std::vector<int16_t> samples;
+            synthesize(engine, line, samples, engine_bound_ms);
+        }
+        alone.push_back((children_cpu_seconds() - before) / speech);
+        for (size_t p : run_order(programs.size(), i)) {
+            voice_session session;
+            session.program_path = programs[p];
+            std::ofstream(session.file("text.txt"), std::ios::binary) << wrapped(chosen);
+            double tree_before = children_cpu_seconds();
+            session.start({"15", "text.txt"}, {cache});
+            if (prompt_after_notice(session) < 0) {
+                std::fprintf(stderr, "the start prompt or its notice never came\n");
+                return 1;
+            }
+            session.type("\r");
+            double own_seconds = 0;
+            int status = -1;
+            for (double until = session.now() + 10 * target_seconds + 60; status < 0 && session.now() < until;) {
+                double seen = own_cpu_seconds(session.program());
+                if (seen >= 0)
+                    own_seconds = seen;
+                status = session.wait_exit(0.05);
+            }
+            if (status != 1) {
+                std::fprintf(stderr, "the program did not end after the text\n");
+                return 1;
+            }
+            tree[p].push_back((children_cpu_seconds() - tree_before) / speech);
+            own[p].push_back(own_seconds / speech);
+        }
+    }
+    std::filesystem::remove_all(cache_pattern);
+    std::printf("processor time per second of speech over %.1f s of speech, %zu lines, %d runs:\n", speech,
+                lines.size(), runs);
+    std::printf("  the engine alone: median %.4f s (%.4f-%.4f)\n", median(alone), quantile(alone, 0), worst(alone));
+    for (size_t p = 0; p < programs.size(); ++p)
+        std::printf("  %s: whole tree median %.4f s (%.4f-%.4f), %.2fx the engine's; its own threads median %.4f s "
+                    "(%.4f-%.4f)\n",
+                    programs[p].c_str(), median(tree[p]), quantile(tree[p], 0), worst(tree[p]),
+                    median(tree[p]) / median(alone), median(own[p]), quantile(own[p], 0), worst(own[p]));
     return 0;
 }
 
@@ -576,6 +793,10 @@ int main(int argc, char** argv)
         return measure_continue(paragraphs, first, runs);
     if (argc > 4 && std::string(argv[4]) == "ends")
         return measure_ends(paragraphs, first, runs);
+    if (argc > 4 && std::string(argv[4]) == "keys")
+        return measure_start_key(paragraphs, first, runs);
+    if (argc > 4 && std::string(argv[4]) == "cpu")
+        return measure_cpu(paragraphs, first, engine, target, runs);
     if (argc > 4 && std::string(argv[4]) == "first")
         return measure_first_pieces(paragraphs, first, engine, static_cast<size_t>(runs));
     int status = measure_reading(paragraphs, first, engine, target);

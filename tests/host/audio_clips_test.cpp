@@ -7,6 +7,7 @@
 #include "machine/host/sound/sound.h"
 #include "machine/machine.h"
 #include "tests/host/audio_capture.h"
+#include "tests/host/clips_played.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(clip_sound, clips_play_one_after_another_without_a_gap_and_are_waited_for
     auto queued = std::chrono::steady_clock::now();
     audio_play_clip(first.data(), first.size());
     audio_play_clip(second.data(), second.size());
-    audio_wait_clips();
+    ASSERT_TRUE(wait_for_clips());
     auto waited = std::chrono::steady_clock::now() - queued;
     EXPECT_EQ(audio_clips_pending(), 0u);
     audio_shutdown();
@@ -56,7 +57,7 @@ TEST_F(clip_sound, a_clip_and_the_beeper_sound_together)
     beeper_on(1000);
     sleep_ms(50);
     beeper_off();
-    audio_wait_clips();
+    ASSERT_TRUE(wait_for_clips());
     audio_shutdown();
 
     wav_sound sound = captured();
@@ -77,8 +78,7 @@ TEST_F(clip_sound, clearing_stops_the_clips_at_once)
     sleep_ms(100);
     audio_clear_clips();
     std::chrono::duration<double, std::milli> cleared = std::chrono::steady_clock::now() - queued;
-    audio_wait_clips();
-    EXPECT_EQ(audio_clips_pending(), 0u);
+    ASSERT_TRUE(wait_for_clips());
     sleep_ms(50);
     audio_shutdown();
 

@@ -11,6 +11,7 @@
 #include "machine/host/system/signals.h"
 #include "machine/machine.h"
 #include "tests/host/audio_capture.h"
+#include "tests/host/clips_played.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ void whole_run()
     beeper_on(2000);
     beeper_off();
     audio_play_clip(clip.data(), clip.size());
-    audio_wait_clips(1);
-    audio_wait_clips();
+    EXPECT_TRUE(wait_for_clips(1));
+    EXPECT_TRUE(wait_for_clips());
     audio_clear_clips();
     audio_silence_now();
     audio_shutdown();

@@ -90,11 +90,11 @@ void voice_session::start(const std::vector<std::string>& arguments, const std::
         setenv("XDG_CACHE_HOME", file("cache").c_str(), 1);
         setenv("ALSA_CONFIG_PATH", file("asound.conf").c_str(), 1);
         apply_environment(environment);
-        std::vector<char*> argv{const_cast<char*>(VELKORN_BINARY)};
+        std::vector<char*> argv{program_path.data()};
         for (const std::string& a : arguments)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(VELKORN_BINARY, argv.data());
+        execv(program_path.c_str(), argv.data());
         _exit(127);
     }
     fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);

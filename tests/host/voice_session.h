@@ -72,6 +72,9 @@ public:
     std::string shown();
 
     std::string dir;
+    // The program start runs: the one built with the tests, unless a benchmark
+    // sets another to compare.
+    std::string program_path = VELKORN_BINARY;
 
 private:
     struct arrival {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "machine/host/sound/sound.h"
+#include "machine/host/sound/wake_event.h"
 #include "machine/host/system/monotonic.h"
 
 inline constexpr int sample_rate = 48000;
@@ -27,6 +27,15 @@ inline constexpr int64_t shortest_tone_ns = 5'000'000;
 // a busy machine rarely lets it run dry.
 inline constexpr unsigned requested_buffer_us = 10'000;
 inline constexpr unsigned requested_period_us = 2'500;
+// While reading aloud the render thread would wake 400 times a second for the
+// short period, which costs a good part of what the engine itself takes: the
+// voice asks for periods four times as long (audio_for_long_sounds), and a tone
+// then starts some 30 ms later, still well within what is heard as at once.
+inline constexpr unsigned long_sounds_buffer_us = 40'000;
+inline constexpr unsigned long_sounds_period_us = 10'000;
+// The buffer and period asked for from the next open on.
+unsigned buffer_us_asked();
+unsigned period_us_asked();
 
 // A period is rendered this long after the time its last sample stands for, so
 // every beeper call of that time is queued (also one the program made late, but
@@ -65,8 +74,11 @@ struct beeper_event {
 // at exit while a render thread that could not be stopped still holds it.
 struct audio_queues {
     std::mutex lock;
-    std::condition_variable render_wake;  // the render thread sleeps here while idle
-    std::condition_variable clips_moved;  // audio_wait_clips and audio_shutdown sleep here
+    // Eventfds, the waits being poll_until's like every other: written for the
+    // render thread when something is to sound (it sleeps on it while idle), and
+    // by the render thread once it has closed the device (audio_shutdown waits).
+    int render_wake = -1;
+    int render_ended = -1;
     bool running = false;                 // between audio_start and audio_shutdown
     bool stopping = false;                // audio_shutdown asked the render thread to end
     bool render_done = false;             // the render thread has closed the device
@@ -75,7 +87,6 @@ struct audio_queues {
     size_t clip_offset = 0;               // samples of clips.front() already rendered
     bool clips_popped = false;            // a clip was rendered to its end, not yet written
     bool clip_tail_writing = false;       // the last clip's end is rendered, not yet written
-    int64_t clips_heard_ns = 0;           // when the last clip written will have played
 };
 audio_queues& audio_shared();
 
@@ -153,6 +164,7 @@ void beeper_render(beeper_wave& wave, int32_t* mix, size_t frames);
 bool clips_mix_locked(audio_queues& q, int32_t* mix, size_t frames);
 // Drops every queued clip; the caller then calls wake_clip_waiters.
 void clips_clear_locked(audio_queues& q);
-// Wakes those waiting for the clips: audio_wait_clips and the fd of
-// audio_signal_clips_to.
-void wake_clip_waiters(audio_queues& q);
+// Wakes those waiting for the clips: the fd of audio_signal_clips_to.
+void wake_clip_waiters();
+// Wakes the render thread from its sleep while idle.
+void wake_render(audio_queues& q);

@@ -1,13 +1,10 @@
 // Clips of sampled sound (speech, cues) played one after another through the
 // render thread, mixed with the beeper.
-#include <sys/eventfd.h>
-
 #include <algorithm>
 #include <atomic>
 
 #include "machine/host/sound/audio.h"
 #include "machine/host/sound/sound.h"
-#include "machine/host/system/signals.h"
 
 namespace {
 
@@ -31,7 +28,7 @@ void audio_play_clip(const int16_t* samples, size_t count)
             return;
         q.clips.emplace_back(samples, samples + count);
     }
-    q.render_wake.notify_one();
+    wake_render(q);
 }
 
 size_t audio_clips_pending()
@@ -41,20 +38,6 @@ size_t audio_clips_pending()
     return pending_locked(q);
 }
 
-void audio_wait_clips(size_t at_most)
-{
-    audio_queues& q = audio_shared();
-    int64_t heard_ns;
-    {
-        std::unique_lock<std::mutex> hold(q.lock);
-        q.clips_moved.wait(hold, [&] { return !q.running || pending_locked(q) <= at_most; });
-        if (!q.running || at_most > 0)
-            return;
-        heard_ns = q.clips_heard_ns;
-    }
-    sleep_until_ns(heard_ns);
-}
-
 void audio_clear_clips()
 {
     audio_queues& q = audio_shared();
@@ -62,7 +45,7 @@ void audio_clear_clips()
         std::lock_guard<std::mutex> hold(q.lock);
         clips_clear_locked(q);
     }
-    wake_clip_waiters(q);
+    wake_clip_waiters();
 }
 
 void audio_signal_clips_to(int fd)
@@ -70,12 +53,10 @@ void audio_signal_clips_to(int fd)
     clips_signal_fd.store(fd);
 }
 
-void wake_clip_waiters(audio_queues& q)
+void wake_clip_waiters()
 {
-    q.clips_moved.notify_all();
     int fd = clips_signal_fd.load();
-    if (fd >= 0)
-        eventfd_write(fd, 1);
+    wake_event(fd);
 }
 
 bool clips_mix_locked(audio_queues& q, int32_t* mix, size_t frames)
@@ -103,5 +84,4 @@ void clips_clear_locked(audio_queues& q)
     q.clips.clear();
     q.clip_offset = 0;
     q.clip_tail_writing = false;
-    q.clips_heard_ns = monotonic_ns();
 }

@@ -53,12 +53,12 @@ void device_use(const opened_device& device)
 
 size_t device_period_frames()
 {
-    return pcm != nullptr ? period_frames : sample_rate * requested_period_us / 1'000'000;
+    return pcm != nullptr ? period_frames : sample_rate * period_us_asked() / 1'000'000;
 }
 
 size_t device_buffer_frames()
 {
-    return pcm != nullptr ? buffer_frames : sample_rate * requested_buffer_us / 1'000'000;
+    return pcm != nullptr ? buffer_frames : sample_rate * buffer_us_asked() / 1'000'000;
 }
 
 void device_begin(size_t lead_frames)

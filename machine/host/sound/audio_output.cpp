@@ -1,12 +1,12 @@
 // The audio output's life: opened when something is first to sound, ended on
 // every way out. Until then the process has one thread, whose writes the kernel
 // serves on its faster single-threaded path, and no device open.
-#include <chrono>
+#include <sys/eventfd.h>
+
 #include <thread>
 
 #include "machine/host/sound/audio.h"
 #include "machine/host/sound/sound.h"
-#include "machine/host/system/signals.h"
 #include "machine/host/system/threads.h"
 
 std::atomic<bool> audio_silenced{false};
@@ -15,15 +15,25 @@ static_assert(std::atomic<bool>::is_always_lock_free, "audio_silence_now runs in
 
 audio_queues& audio_shared()
 {
-    static audio_queues* queues = new audio_queues;
+    static audio_queues* queues = [] {
+        audio_queues* q = new audio_queues;
+        q->render_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        q->render_ended = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        return q;
+    }();
     return *queues;
+}
+
+void wake_render(audio_queues& q)
+{
+    wake_event(q.render_wake);
 }
 
 namespace {
 
 // Longer than any play-out of the device's short buffer; a device stuck past it
 // is left behind rather than holding up the program's end.
-constexpr auto render_end_timeout = std::chrono::milliseconds(500);
+constexpr int64_t render_end_timeout_ns = 500'000'000;
 
 std::thread* render_thread = nullptr;  // never destroyed: see audio_queues
 bool device_found = false;
@@ -31,6 +41,8 @@ bool device_found = false;
 // audio_shutdown has ended the run's sound: nothing starts it again but an
 // explicit audio_start.
 bool run_ended = false;
+
+bool long_sounds = false;  // audio_for_long_sounds
 
 }  // namespace
 
@@ -62,6 +74,21 @@ void audio_start()
         // Silent for the rest of the run rather than trying again at every tone.
         run_ended = true;
     }
+}
+
+void audio_for_long_sounds()
+{
+    long_sounds = true;
+}
+
+unsigned buffer_us_asked()
+{
+    return long_sounds ? long_sounds_buffer_us : requested_buffer_us;
+}
+
+unsigned period_us_asked()
+{
+    return long_sounds ? long_sounds_period_us : requested_period_us;
 }
 
 bool audio_has_device()
@@ -102,12 +129,17 @@ void audio_shutdown()
         q.events.push_back({monotonic_ns(), false, 0});
         clips_clear_locked(q);
     }
-    q.render_wake.notify_all();
-    q.clips_moved.notify_all();
-    bool ended;
-    {
-        std::unique_lock<std::mutex> hold(q.lock);
-        ended = q.clips_moved.wait_for(hold, render_end_timeout, [&] { return q.render_done; });
+    wake_render(q);
+    int64_t give_up = monotonic_ns() + render_end_timeout_ns;
+    bool ended = false;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(q.lock);
+            ended = q.render_done;
+        }
+        if (ended || monotonic_ns() >= give_up)
+            break;
+        wait_for_event(q.render_ended, give_up);
     }
     if (!ended) {
         render_thread->detach();

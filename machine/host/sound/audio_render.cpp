@@ -75,9 +75,11 @@ bool wait_for_sound(render_state& s)
 {
     audio_queues& q = audio_shared();
     std::unique_lock<std::mutex> hold(q.lock);
-    q.render_wake.wait(hold, [&] {
-        return q.stopping || (!audio_silenced.load() && (!q.events.empty() || !q.clips.empty()));
-    });
+    while (!q.stopping && (audio_silenced.load() || (q.events.empty() && q.clips.empty()))) {
+        hold.unlock();
+        wait_for_event(q.render_wake, no_deadline);
+        hold.lock();
+    }
     if (q.stopping)
         return false;
     // The first period is due at once. When the thread woke late, the stream
@@ -191,15 +193,11 @@ void report_clips(const period_take& take)
     if (!take.clips_popped)
         return;
     audio_queues& q = audio_shared();
-    long delay = std::max(device_delay_frames(), 0L);
     {
         std::lock_guard<std::mutex> hold(q.lock);
-        if (q.clip_tail_writing) {
-            q.clips_heard_ns = monotonic_ns() + delay * ns_per_second / sample_rate;
-            q.clip_tail_writing = false;
-        }
+        q.clip_tail_writing = false;
     }
-    wake_clip_waiters(q);
+    wake_clip_waiters();
 }
 
 // The device's clock and CLOCK_MONOTONIC drift apart by a few parts in 100,000,
@@ -252,7 +250,7 @@ void fall_silent(render_state& s)
         q.events.clear();
         clips_clear_locked(q);
     }
-    wake_clip_waiters(q);
+    wake_clip_waiters();
 }
 
 // Renders periods until the thread is to end; true when the device is then to
@@ -324,5 +322,5 @@ void render_audio()
         std::lock_guard<std::mutex> hold(q.lock);
         q.render_done = true;
     }
-    q.clips_moved.notify_all();
+    wake_event(q.render_ended);
 }

@@ -49,7 +49,7 @@ int64_t sound_held_on()
             return start_took;
         q.events.push_back(on);
     }
-    q.render_wake.notify_one();
+    wake_render(q);
     return start_took;
 }
 
@@ -86,7 +86,7 @@ void beeper_at(bool on, uint16_t hz, int64_t at_ns)
         q.events.push_back({at_ns, on, hz});
     }
     program_deadline.store(0);
-    q.render_wake.notify_one();
+    wake_render(q);
 }
 
 void beeper_waiting_until(int64_t deadline_ns)

@@ -31,8 +31,8 @@ bool set_hardware_params(snd_pcm_t* pcm, opened_device& device)
 {
     snd_pcm_hw_params_t* params;
     snd_pcm_hw_params_alloca(&params);
-    unsigned buffer_us = requested_buffer_us;
-    unsigned period_us = requested_period_us;
+    unsigned buffer_us = buffer_us_asked();
+    unsigned period_us = period_us_asked();
     int dir = 0;
     return snd_pcm_hw_params_any(pcm, params) >= 0
         && snd_pcm_hw_params_set_rate_resample(pcm, params, 1) >= 0
@@ -102,9 +102,7 @@ void open_for(const std::shared_ptr<opening>& open)
     }
     open->device = device;
     open->finished = true;
-    uint64_t one = 1;
-    ssize_t ignored = write(open->finished_fd, &one, sizeof one);
-    (void)ignored;
+    wake_event(open->finished_fd);
 }
 
 // Some sound servers' client libraries write to standard error themselves, past

@@ -18,6 +18,11 @@
 // program's thread only: for the moment of the open, standard error points at
 // the null device. Again after audio_shutdown it starts afresh.
 void audio_start();
+// Asks, from the next audio_start on, for the device's periods that suit
+// long sounds (reading aloud) rather than the beeper alone: the render thread
+// wakes a quarter as often, and a tone starts some 30 ms later. The program's
+// thread only, before audio_start.
+void audio_for_long_sounds();
 // Whether audio_start found a device that plays: without one, reading aloud
 // would be silent.
 bool audio_has_device();
@@ -43,11 +48,7 @@ void audio_play_clip(const int16_t* samples, size_t count);
 // How many queued clips have not yet been fully handed to the device (the last
 // of them then plays for at most about 10 ms more).
 size_t audio_clips_pending();
-// Blocks until at most at_most clips are pending; with 0, until the last one has
-// been played out. Returns at once when audio is not running.
-void audio_wait_clips(size_t at_most = 0);
-// Drops every queued clip at once (silent within about 15 ms) and releases
-// audio_wait_clips.
+// Drops every queued clip at once (silent within about 15 ms).
 void audio_clear_clips();
 // An eventfd (or -1 for none) that is written to each time a clip has been
 // played out or the clips were dropped, so that a wait for the clips can block

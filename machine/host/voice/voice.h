@@ -28,11 +28,6 @@ void voice_start();
 // mode). Returns once the display may show them: at once, unless they begin a
 // sentence while the voice is still on the sentence before the last one shown.
 void voice_stream_bytes(const byte* bytes, size_t count);
-inline void voice_stream(const std::string& bytes)
-{
-    if (voice_on)
-        voice_stream_bytes(reinterpret_cast<const byte*>(bytes.data()), bytes.size());
-}
 
 // Returns once the voice has said everything shown so far. Call before the
 // program waits, sounds the beeper, runs a command or draws on the direct
@@ -69,8 +64,5 @@ void voice_hear_device_byte(byte b);
 // the run does first; normal context.
 void voice_silence();
 // For the ways out: silences the voice and ends the worker; safe to call more
-// than once.
+// than once. (A signal's way out ends the engines with the host's other children.)
 void voice_shutdown();
-// Async-signal-safe: ends the engines making sound at once (the audio itself is
-// silenced by audio_silence_now).
-void voice_kill_engine();

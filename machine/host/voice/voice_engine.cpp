@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,20 +94,13 @@ bool reap(engine_process& engine, int& status)
     if (engine.input >= 0)
         close(engine.input);
     close(engine.output);
-    bool written = engine.state == engine_state::written;
-    if (!written)
-        kill(engine.pid, SIGKILL);
     // One that has written all its sound and does not end (a wrapper that
     // hangs after it) is ended, and its sound kept.
-    bool ended = child_ended_by(engine.pid, status, written ? monotonic_ns() + engine_exit_bound_ns : no_deadline, false);
-    if (!ended) {
-        kill(engine.pid, SIGKILL);
-        child_ended_by(engine.pid, status, no_deadline, false);
-    }
+    bool ended = engine.state == engine_state::written
+        && child_ended_by(engine.pid, status, monotonic_ns() + engine_exit_bound_ns, false);
     // A wrapper's own children go with it.
-    kill(-engine.pid, SIGKILL);
-    child_reaped(engine.pid);
-    return ended && written;
+    end_child(engine.pid);
+    return ended;
 }
 
 // Open JTalk's answer to a line with nothing to say (a rule of box-drawing

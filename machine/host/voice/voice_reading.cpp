@@ -2,8 +2,10 @@
 // them to a worker thread, which has each one made by the engine and queued as
 // a clip of the audio output, right behind the one being heard. The next
 // sentence is made while the one before plays, and on a machine with cores to
-// spare, while the one before is still being made; an engine is always started
-// ahead, so that the words come as soon as the engine can make them. The
+// spare, while the one before is still being made; an engine is started ahead
+// on a core that none at work needs, so that the words come as soon as the
+// engine can make them and the one whose sound is waited for is never slowed by
+// another that only loads. The
 // program's thread keeps the display's pace by counting the sentences heard to
 // their end; when it must wait for the voice it blocks on one event, written by
 // the worker after each sentence and by the audio output after each clip
@@ -15,6 +17,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -22,6 +25,7 @@
 
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/sound/sound.h"
+#include "machine/host/sound/wake_event.h"
 #include "machine/host/ends/program_end.h"
 #include "machine/host/system/wait.h"
 #include "machine/host/voice/voice.h"
@@ -71,13 +75,6 @@ voice_state& shared()
 engine_settings engine;
 std::thread* worker = nullptr;
 
-// The engines making a sentence's sound, so that a silence or a way out can
-// end them at once. A slot is cleared before its engine is reaped, so that no
-// kill reaches another process given its id.
-constexpr int most_engines_at_work = 2;
-std::atomic<pid_t> engines_at_work[most_engines_at_work];
-static_assert(std::atomic<pid_t>::is_always_lock_free, "voice_kill_engine runs in signal handlers");
-
 // Written by the worker after each item and by the audio output after each
 // clip played: what the program's thread waits on.
 int voice_event = -1;
@@ -110,91 +107,102 @@ void add_silence(std::vector<int16_t>& samples, int ms)
 struct item_in_making {
     voice_item item;
     engine_process engine;
-    int slot = -1;                   // in engines_at_work
-    bool started = false;            // its engine was started (and given the words, unless silenced)
+    bool started = false;            // its engine was started and given the words
     int64_t deadline = no_deadline;  // set once it is the next to be queued
 };
 
 // How many sentences are made at once: two where the program may run on a core
 // for each (taskset may leave it one of many), so that a short first piece is
 // followed at once by the rest of its sentence.
-int engines_at_once()
+constexpr int most_engines_at_work = 2;
+
+// The cores the program may run on (its affinity, which taskset sets), at
+// least one.
+int usable_cores()
 {
     cpu_set_t cores;
     CPU_ZERO(&cores);
     if (sched_getaffinity(0, sizeof cores, &cores) != 0)
         return 1;
-    return CPU_COUNT(&cores) >= 2 ? most_engines_at_work : 1;
+    return std::max(1, CPU_COUNT(&cores));
 }
 
-// Engines started ahead, one for each sentence that may be made next (the
-// worker's): a first piece and the rest of its sentence both find one loaded.
-engine_process spares[most_engines_at_work];
-int spares_kept = 1;
+// The worker's alone.
+int cores = 1;
+int at_once = 1;
+// One engine started ahead, loaded while the sentence before is heard: the
+// next sentence finds it waiting. One is enough: when a first piece and the
+// rest of its sentence come together, the rest's engine loads while the first
+// piece is heard.
+engine_process spare;
 
-void start_spares()
+// How many engines may be busy now, each on a core of its own: while nothing is
+// heard, the listener waits for the first engine at work, so one core is kept
+// for the program's own threads (the display, the sound) and no other engine
+// shares the cores with it; once there is sound, every core.
+int engines_allowed()
 {
-    for (int i = 0; i < spares_kept; ++i)
-        if (spares[i].pid < 0)
-            engine_begin(engine, spares[i]);
+    if (audio_clips_pending() == 0)
+        return std::max(1, cores - 1);
+    return cores;
 }
 
-void end_spares()
+int engines_working(const std::deque<item_in_making>& making)
 {
-    for (engine_process& spare : spares)
-        engine_discard(spare);
+    int n = 0;
+    for (const item_in_making& m : making)
+        n += m.started && m.engine.pid >= 0 ? 1 : 0;
+    return n;
 }
 
-engine_process take_spare()
+// A spare is started only on a core that no engine at work needs: one loading
+// never slows the engine whose sound is waited for.
+void keep_spare(const std::deque<item_in_making>& making)
 {
-    for (int i = 0; i < spares_kept; ++i)
-        if (spares[i].pid >= 0)
-            return std::exchange(spares[i], engine_process{});
-    return engine_process{};
+    if (spare.pid < 0 && engines_working(making) + 1 <= engines_allowed())
+        engine_begin(engine, spare);
 }
 
-int free_slot()
-{
-    for (int i = 0; i < most_engines_at_work; ++i)
-        if (engines_at_work[i].load() == 0)
-            return i;
-    return -1;
-}
-
-// Sets the engine of a sentence to work, on an engine started ahead when there
+// Sets the engine of a sentence to work, on the engine started ahead when there
 // is one; false when none could be started.
 bool start_making(item_in_making& m)
 {
-    m.engine = take_spare();
+    m.engine = std::exchange(spare, engine_process{});
     if (m.engine.pid < 0 && !engine_begin(engine, m.engine))
         return false;
     m.started = true;
-    m.slot = free_slot();
-    engines_at_work[m.slot].store(m.engine.pid);
-    bool silenced;
-    {
-        voice_state& v = shared();
-        std::lock_guard<std::mutex> hold(v.lock);
-        silenced = m.item.generation != v.generation;
-    }
-    // A silence that came since the item was taken did not see its engine.
-    if (silenced)
-        kill(-m.engine.pid, SIGKILL);
-    else
-        engine_give(m.engine, spoken_text(utf8_of_cp932(m.item.text)));
+    engine_give(m.engine, spoken_text(utf8_of_cp932(m.item.text)));
     return true;
 }
 
-// Sets the sentences' engines to work in their order. One that cannot be
-// started (no descriptor or no memory to spare) holds back those after it,
-// which would take what it lacks once the engines before it end; the spares
-// come last, once every sentence has its engine.
+// Sets the sentences' engines to work in their order, as many as there are
+// cores for. One that cannot be started (no descriptor or no memory to spare)
+// holds back those after it, which would take what it lacks once the engines
+// before it end; the spare comes last, once every sentence has its engine.
 void start_engines(std::deque<item_in_making>& making)
 {
-    for (item_in_making& m : making)
-        if (m.item.kind == voice_item::words && !m.started && !start_making(m))
+    int allowed = engines_allowed();
+    int working = engines_working(making);
+    for (item_in_making& m : making) {
+        if (m.item.kind != voice_item::words || m.started)
+            continue;
+        if (working >= allowed || !start_making(m))
             return;
-    start_spares();
+        ++working;
+    }
+    keep_spare(making);
+}
+
+// Ends the engines of the items a silence has dropped, at once, and lets them
+// go; whether there were any.
+bool drop_silenced(std::deque<item_in_making>& making, uint64_t generation)
+{
+    size_t before = making.size();
+    for (item_in_making& m : making)
+        if (m.item.generation != generation)
+            engine_discard(m.engine);
+    std::erase_if(making, [&](const item_in_making& m) { return m.item.generation != generation; });
+    return making.size() != before;
 }
 
 // The item's sound; for words, whether the engine failed to give it (could not
@@ -205,8 +213,6 @@ std::vector<int16_t> sound_of(item_in_making& m, bool& lost)
     lost = false;
     switch (m.item.kind) {
     case voice_item::words:
-        if (m.slot >= 0)
-            engines_at_work[m.slot].store(0);
         lost = engine_end(m.engine, samples) != engine_result::sound;
         if (!samples.empty())
             add_silence(samples, m.item.rest_ms);
@@ -239,12 +245,13 @@ void work()
 {
     voice_state& v = shared();
     std::deque<item_in_making> making;
-    int at_once = engines_at_once();
-    spares_kept = at_once;
-    start_spares();
+    cores = usable_cores();
+    at_once = std::min(cores, most_engines_at_work);
+    keep_spare(making);
     bool ended_one = false;  // an engine has ended since the engines were last started
     for (;;) {
         size_t taken = making.size();
+        uint64_t generation;
         {
             std::lock_guard<std::mutex> hold(v.lock);
             if (v.stopping)
@@ -255,22 +262,29 @@ void work()
                 v.items.pop_front();
             }
             v.making = !making.empty();
+            generation = v.generation;
+        }
+        // What a silence dropped is ended here, by the worker that started it.
+        if (drop_silenced(making, generation)) {
+            ended_one = true;
+            {
+                std::lock_guard<std::mutex> hold(v.lock);
+                v.making = !making.empty() || !v.items.empty();
+            }
+            wake_event(voice_event);
         }
         if (taken < making.size() || ended_one)
             start_engines(making);
         ended_one = false;
         if (making.empty()) {
-            pollfd wake{work_event, POLLIN, 0};
-            poll_until(&wake, 1, no_deadline);
-            eventfd_t ignored;
-            eventfd_read(work_event, &ignored);
+            wait_for_event(work_event, no_deadline);
             continue;
         }
         item_in_making& next = making.front();
         if (next.item.kind == voice_item::words && !next.started) {
-            // No engine is at work before it, and it still has none: the spares
-            // give up what they hold for one more try.
-            end_spares();
+            // No engine is at work before it, and it still has none: the spare
+            // gives up what it holds for one more try.
+            engine_discard(spare);
             start_making(next);
         }
         if (follow_engine(next))
@@ -294,14 +308,11 @@ void work()
             making.pop_front();
             v.making = !making.empty() || !v.items.empty();
         }
-        eventfd_write(voice_event, 1);
+        wake_event(voice_event);
     }
-    for (item_in_making& m : making) {
-        if (m.slot >= 0)
-            engines_at_work[m.slot].store(0);
+    for (item_in_making& m : making)
         engine_discard(m.engine);
-    }
-    end_spares();
+    engine_discard(spare);
 }
 
 // With lock held: how many sentences have been heard to their end.
@@ -343,7 +354,7 @@ void queue_item(voice_item item)
         item.generation = v.generation;
         v.items.push_back(std::move(item));
     }
-    eventfd_write(work_event, 1);
+    wake_event(work_event);
 }
 
 void hand_over_pieces()
@@ -499,9 +510,10 @@ void voice_silence()
         v.items.clear();
         v.sentence_marks.clear();
         v.sentences_heard = sentences_shown;
-        voice_kill_engine();
         audio_clear_clips();
     }
+    // The worker ends the engines of what was dropped as soon as it wakes.
+    wake_event(work_event);
 }
 
 void voice_shutdown()
@@ -514,7 +526,7 @@ void voice_shutdown()
         std::lock_guard<std::mutex> hold(v.lock);
         v.stopping = true;
     }
-    eventfd_write(work_event, 1);
+    wake_event(work_event);
     worker->join();
     delete worker;
     worker = nullptr;
@@ -532,13 +544,4 @@ void voice_shutdown()
         + " s, or wrote far more than a sentence's sound).\n";
     ssize_t written = write(STDERR_FILENO, notice.data(), notice.size());
     (void)written;
-}
-
-void voice_kill_engine()
-{
-    for (std::atomic<pid_t>& slot : engines_at_work) {
-        pid_t child = slot.load();
-        if (child > 0)
-            kill(-child, SIGKILL);
-    }
 }

@@ -130,6 +130,7 @@ void voice_start()
         refuse(std::string(voice_variable) + " is " + voice + ", but the only voice is " + voice_name
                + ": set " + voice_variable + "=" + voice_name + " to read aloud, or leave it unset.");
     engine_settings settings = checked_settings();
+    audio_for_long_sounds();
     audio_start();
     if (!audio_has_device())
         refuse("reading aloud needs a sound device, and ALSA's default device cannot be opened: check the sound "
