@@ -32,11 +32,8 @@ if [ -z "$text" ]; then
     fi
 fi
 echo "text: $text"
-# The program's own parts as scripts/build.sh built them (the logic and the host
-# need each other: the host's archive comes twice).
-libraries=$(dirname "$velkorn")
-g++ -O2 -std=c++20 -I. -DVELKORN_BINARY="\"$velkorn\"" -o "$work/voice_bench" bench/voice_bench.cpp \
-    tests/host/voice_session.cpp tests/host/wav_analysis.cpp tests/host/program_run.cpp \
-    "$libraries/libmachine_host.a" "$libraries/libvelkorn_logic.a" "$libraries/libmachine_host.a" \
-    -pthread -lutil -lgtest -lasound -luchardet -lmecab
-"$work/voice_bench" "$text" "${2:-60}" "${3:-8}" ${5:+"$5"}
+# The timing program is the one built beside that velkorn (its build's
+# bench/voice), which runs that very binary.
+bench=$(dirname "$velkorn")/bench/voice
+[ -x "$bench" ] || { echo "voice.sh: $bench is not built (scripts/build.sh builds it)" >&2; exit 1; }
+"$bench" "$text" "${2:-60}" "${3:-8}" ${5:+"$5"}
