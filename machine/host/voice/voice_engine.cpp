@@ -5,7 +5,6 @@
 #include "machine/host/voice/voice_engine.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,7 +14,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "machine/host/system/monotonic.h"
 #include "machine/host/system/worker_io.h"
