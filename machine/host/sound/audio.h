@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "machine/host/sound/sound.h"
-#include "machine/host/sound/wake_event.h"
+#include "machine/host/system/wake_event.h"
 #include "machine/host/system/monotonic.h"
 
 inline constexpr int sample_rate = 48000;

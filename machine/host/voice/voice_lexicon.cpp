@@ -13,6 +13,7 @@
 
 #include "machine/host/system/monotonic.h"
 #include "machine/host/system/threads.h"
+#include "machine/host/system/wake_event.h"
 #include "machine/host/voice/lexicon_cmu.h"
 #include "machine/host/voice/lexicon_edict.h"
 #include "machine/host/voice/lexicon_table.h"
@@ -39,9 +40,7 @@ void load()
     load_lexicon(lexicon_cache_file(), edict_path, cmu_dictionary_path, the_table());
     malloc_trim(0);  // what building took goes back to the system
     loaded.store(true, std::memory_order_release);
-    uint64_t one = 1;
-    ssize_t ignored = write(ready_fd, &one, sizeof one);
-    (void)ignored;
+    wake_event(ready_fd);
 }
 
 bool is_all_capitals(const std::string& word)

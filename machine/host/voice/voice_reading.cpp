@@ -25,7 +25,8 @@
 
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/sound/sound.h"
-#include "machine/host/sound/wake_event.h"
+#include "machine/host/system/wake_event.h"
+#include "machine/host/system/worker_io.h"
 #include "machine/host/ends/program_end.h"
 #include "machine/host/system/wait.h"
 #include "machine/host/voice/voice.h"
@@ -542,6 +543,7 @@ void voice_shutdown()
         + (skipped == 1 ? " sentence, which was" : " sentences, which were")
         + " skipped (it could not be started, failed, took over " + std::to_string(engine_bound_ms / 1000)
         + " s, or wrote far more than a sentence's sound).\n";
-    ssize_t written = write(STDERR_FILENO, notice.data(), notice.size());
-    (void)written;
+    // Never waited for: a full or lost error stream must not hold up the end.
+    int error = 0;
+    write_what_is_taken(STDERR_FILENO, notice.data(), notice.size(), error);
 }
