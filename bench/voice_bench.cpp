@@ -504,6 +504,31 @@ int measure_first_pieces(const std::vector<std::string>& paragraphs, size_t firs
     return 0;
 }
 
+// Keeps one run's first sound after its key and prints it; false, said why,
+// when nothing was heard.
+bool keep_first_sound(std::vector<double>& kept, const std::string& program, int run, double key, double heard,
+                      const char* nothing_heard)
+{
+    if (heard < 0) {
+        std::fprintf(stderr, "%s\n", nothing_heard);
+        return false;
+    }
+    kept.push_back(1000.0 * (heard - key));
+    std::printf("  run %d, %s: %.0f ms\n", run, program.c_str(), kept.back());
+    return true;
+}
+
+// Each program's first sounds after the key, then the run-by-run differences.
+int report_first_sounds(const char* what, const std::vector<std::string>& programs,
+                        const std::vector<std::vector<double>>& first_sound_ms)
+{
+    std::string with_aim = std::string(what) + " (aim: under 250 ms)";
+    for (size_t p = 0; p < programs.size(); ++p)
+        print_times(with_aim.c_str(), programs[p], first_sound_ms[p]);
+    print_differences(what, first_sound_ms);
+    return 0;
+}
+
 // The continue key: a run of one minute fed through a FIFO; once the minute
 // has passed while the voice is quiet, the next line end stops at the continue
 // prompt, with the paragraph waiting in the FIFO behind it, and the key lets
@@ -547,18 +572,12 @@ int measure_continue(const std::vector<std::string>& paragraphs, size_t first, i
             session.type("\x1B");
             session.wait_exit(10);
             close(feed);
-            if (heard < 0) {
-                std::fprintf(stderr, "nothing was heard after the continue key\n");
+            if (!keep_first_sound(first_sound_ms[p], programs[p], i + 1, key, heard,
+                                  "nothing was heard after the continue key"))
                 return 1;
-            }
-            first_sound_ms[p].push_back(1000.0 * (heard - key));
-            std::printf("  run %d, %s: %.0f ms\n", i + 1, programs[p].c_str(), first_sound_ms[p].back());
         }
     }
-    for (size_t p = 0; p < programs.size(); ++p)
-        print_times("continue key to first sound (aim: under 250 ms)", programs[p], first_sound_ms[p]);
-    print_differences("continue key to first sound", first_sound_ms);
-    return 0;
+    return report_first_sounds("continue key to first sound", programs, first_sound_ms);
 }
 
 // The start key alone, each run from another paragraph, the programs compared
@@ -585,18 +604,11 @@ int measure_start_key(const std::vector<std::string>& paragraphs, size_t first, 
             double heard = first_sound_after(session, key, 10);
             session.type("\x1B");
             session.wait_exit(10);
-            if (heard < 0) {
-                std::fprintf(stderr, "the text was never heard\n");
+            if (!keep_first_sound(first_sound_ms[p], programs[p], i + 1, key, heard, "the text was never heard"))
                 return 1;
-            }
-            first_sound_ms[p].push_back(1000.0 * (heard - key));
-            std::printf("  run %d, %s: %.0f ms\n", i + 1, programs[p].c_str(), first_sound_ms[p].back());
         }
     }
-    for (size_t p = 0; p < programs.size(); ++p)
-        print_times("start key to first sound (aim: under 250 ms)", programs[p], first_sound_ms[p]);
-    print_differences("start key to first sound", first_sound_ms);
-    return 0;
+    return report_first_sounds("start key to first sound", programs, first_sound_ms);
 }
 
 // Processor seconds of a process alone (not its children), from /proc; -1 once
