@@ -483,7 +483,8 @@ int measure_first_pieces(const std::vector<std::string>& paragraphs, size_t firs
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its dictionary and voice loaded
         int64_t given = monotonic_ns();
         engine_give(loaded, utf8_of_cp932(pieces[0].text));
-        while (engine_follow(loaded, no_deadline, -1)) {
+        engine_deadline unbounded;
+        while (engine_follow(loaded, unbounded, -1)) {
         }
         double ms = static_cast<double>(monotonic_ns() - given) / 1e6;
         std::vector<int16_t> samples;

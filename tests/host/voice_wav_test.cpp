@@ -116,7 +116,8 @@ TEST(voice_wav, the_engine_writes_less_than_the_bound_for_the_lines_that_need_th
         ASSERT_TRUE(engine_begin(settings, engine));
         engine_give(engine, c.line);
         size_t bound = engine.most_bytes;
-        while (engine_follow(engine, no_deadline, -1)) {
+        engine_deadline unbounded;
+        while (engine_follow(engine, unbounded, -1)) {
         }
         size_t written = engine.wav.size();
         std::vector<int16_t> samples;

@@ -146,16 +146,44 @@ void engine_give(engine_process& engine, const std::string& line)
     engine.input = -1;
 }
 
-bool engine_follow(engine_process& engine, int64_t deadline, int wake)
+void engine_deadline_start(engine_deadline& deadline, int64_t bound_ns)
+{
+    deadline.last_look = monotonic_ns();
+    deadline.at = deadline.last_look + bound_ns;
+}
+
+namespace {
+
+// Far more than a wait overshoots what it asked for, far less than a jump that
+// would make an engine look slow.
+constexpr int64_t clock_jump_ns = 1'000'000'000;
+
+// Looks at the clock now, asked_ns after the last look was meant to be: a step
+// far beyond that is the clock jumping, and the whole step moves the deadline.
+int64_t look_at_clock(engine_deadline& deadline, int64_t asked_ns)
+{
+    int64_t now = monotonic_ns();
+    int64_t step = now - deadline.last_look;
+    if (deadline.at != no_deadline && step > asked_ns + clock_jump_ns)
+        deadline.at += step;
+    deadline.last_look = now;
+    return now;
+}
+
+}  // namespace
+
+bool engine_follow(engine_process& engine, engine_deadline& deadline, int wake)
 {
     if (engine.pid < 0 || engine.state != engine_state::writing)
         return false;
+    int64_t now = look_at_clock(deadline, 0);
+    int64_t asked = std::max<int64_t>(0, deadline.at - now);
     pollfd fds[2] = {{engine.output, POLLIN, 0}, {wake, POLLIN, 0}};
-    poll_until(fds, 2, deadline);
+    poll_until(fds, 2, deadline.at);
     if (fds[0].revents != 0)
         take_output(engine);
     // However fast its bytes come, the engine has no more time than the bound.
-    if (engine.state == engine_state::writing && monotonic_ns() >= deadline)
+    if (engine.state == engine_state::writing && look_at_clock(deadline, asked) >= deadline.at)
         engine.state = engine_state::too_slow;
     return engine.state == engine_state::writing;
 }
@@ -206,7 +234,8 @@ engine_result synthesize(const engine_settings& settings, const std::string& lin
     engine_give(engine, line);
     // This runs before the program starts (or in a benchmark), where no signal
     // is to be acted on: it waits on the pipe alone.
-    int64_t deadline = monotonic_ns() + int64_t{bound_ms} * 1'000'000;
+    engine_deadline deadline;
+    engine_deadline_start(deadline, int64_t{bound_ms} * 1'000'000);
     while (engine_follow(engine, deadline, -1)) {
     }
     return engine_end(engine, samples);

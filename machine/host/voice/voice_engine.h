@@ -47,10 +47,20 @@ struct engine_process {
 bool engine_begin(const engine_settings& settings, engine_process& engine);
 // Gives the engine its one line of UTF-8 text, which it then makes the sound of.
 void engine_give(engine_process& engine, const std::string& line);
+// The time an engine is given to make its sound. The clock may jump forward
+// while it works (a virtual machine paused and resumed, a shifted clock in a
+// test): a step between two looks far longer than the wait asked for is no time
+// the engine had, and moves the deadline on with it.
+struct engine_deadline {
+    int64_t at = INT64_MAX;  // when the time is up; INT64_MAX: not yet started
+    int64_t last_look = 0;   // the clock at the last look
+};
+// Gives the engine bound_ns from now.
+void engine_deadline_start(engine_deadline& deadline, int64_t bound_ns);
 // Waits until the engine writes, wake (-1: none) is ready or the deadline
 // passes, and takes what the engine wrote: true while it is still writing
 // within its bounds of time and size, false once it has ended or passed one.
-bool engine_follow(engine_process& engine, int64_t deadline, int wake);
+bool engine_follow(engine_process& engine, engine_deadline& deadline, int wake);
 // Ends the engine (at once, unless it has written all) and reaps it. The
 // samples (mono, 48 kHz) without the engine's long silences at either end,
 // when it made them.

@@ -109,7 +109,7 @@ struct item_in_making {
     voice_item item;
     engine_process engine;
     bool started = false;            // its engine was started and given the words
-    int64_t deadline = no_deadline;  // set once it is the next to be queued
+    engine_deadline deadline;  // started once it is the next to be queued
 };
 
 // How many sentences are made at once: two where the program may run on a core
@@ -234,8 +234,8 @@ std::vector<int16_t> sound_of(item_in_making& m, bool& lost)
 // up on for taking too long or writing too much, or there is none.
 bool follow_engine(item_in_making& m)
 {
-    if (m.deadline == no_deadline)
-        m.deadline = monotonic_ns() + int64_t{engine_bound_ms} * 1'000'000;
+    if (m.deadline.at == no_deadline)
+        engine_deadline_start(m.deadline, int64_t{engine_bound_ms} * 1'000'000);
     bool writing = engine_follow(m.engine, m.deadline, work_event);
     eventfd_t ignored;
     eventfd_read(work_event, &ignored);
