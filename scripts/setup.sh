@@ -11,6 +11,7 @@ packages=(
     libuchardet-dev       # telling the encoding of a text file (UTF-8, EUC-JP, ISO-2022-JP)
     libncurses-dev        # the terminal's terminfo entry through libtinfo: which colours it draws
     tmux                  # real-terminal tests
+    ncurses-term          # the terminfo entries the colour tests draw for (xterm-direct, xterm-16color)
     locales               # localedef and the ja_JP source for the Shift-JIS locale test
     faketime              # moving the clock on in real-terminal tests
     alsa-utils            # aplay and friends for the audio tests' device configuration
@@ -36,17 +37,20 @@ if [ -n "${VELKORN_SETUP_EXTRA:-}" ]; then
 fi
 
 # The voice is packaged in contrib, which a stock Debian 12 leaves out. Adds
-# contrib next to main wherever main is listed, in the deb822 sources and in a
-# classic sources.list alike; lines that already have it are left as they are,
-# so running this again changes nothing.
+# contrib next to main wherever Debian's archive is listed with main, in deb822
+# sources and in classic lists alike (a stock system has debian.sources; a system
+# made by debootstrap or mmdebstrap names its files otherwise); lines that already
+# have it are left as they are, so running this again changes nothing.
 enable_contrib() {
-    local deb822=/etc/apt/sources.list.d/debian.sources classic=/etc/apt/sources.list
-    if [ -f "$deb822" ]; then
-        "${as_root[@]}" sed -i -E '/^Components:.*[[:space:]]main([[:space:]]|$)/{/[[:space:]]contrib([[:space:]]|$)/!s/[[:space:]]*$/ contrib/}' "$deb822"
-    fi
-    if [ -f "$classic" ]; then
-        "${as_root[@]}" sed -i -E '/^deb(-src)?[[:space:]].*[[:space:]]main([[:space:]]|$)/{/[[:space:]]contrib([[:space:]]|$)/!s/[[:space:]]*$/ contrib/}' "$classic"
-    fi
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && grep -qE '^URIs:.*/debian(-security)?/?([[:space:]]|$)' "$f" || continue
+        "${as_root[@]}" sed -i -E '/^Components:.*[[:space:]]main([[:space:]]|$)/{/[[:space:]]contrib([[:space:]]|$)/!s/[[:space:]]*$/ contrib/}' "$f"
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        "${as_root[@]}" sed -i -E '/^deb(-src)?[[:space:]].*\/debian(-security)?\/?[[:space:]].*[[:space:]]main([[:space:]]|$)/{/[[:space:]]contrib([[:space:]]|$)/!s/[[:space:]]*$/ contrib/}' "$f"
+    done
 }
 
 # A package whose triggers another apt run left pending (man-db's, often) is
