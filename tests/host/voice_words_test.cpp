@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -51,10 +52,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        std::remove((config_dir + "/velkorn/words").c_str());
-        std::system(("rm -rf '" + config_dir + "/cache'").c_str());
-        rmdir((config_dir + "/velkorn").c_str());
-        rmdir(config_dir.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(config_dir, ignored);
     }
     static std::string config_dir;
 };
