@@ -17,6 +17,8 @@
 // then the key bytes.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,6 +134,23 @@ long escapes(const std::vector<int>& keys)
 
 }  // namespace
 
+namespace {
+// The decoder's monotonic clock, which moves only when the decoder waits, to
+// the deadline it waited for. The windows it keeps (a late answer's five
+// seconds) then close after the same inputs in every run, however busy the
+// machine: with the real clock, how far the fuzzer got depended on it.
+int64_t decoder_now_ns = 1'000'000'000;
+}  // namespace
+
+extern "C" int clock_gettime(clockid_t clock, timespec* now)
+{
+    if (clock != CLOCK_MONOTONIC)
+        return static_cast<int>(syscall(SYS_clock_gettime, clock, now));
+    now->tv_sec = decoder_now_ns / 1'000'000'000;
+    now->tv_nsec = decoder_now_ns % 1'000'000'000;
+    return 0;
+}
+
 // The host's wait, on a keyboard whose typist typed the input at once and then
 // stopped: what is typed is ready at once, a timed wait passes with nothing
 // more, and a wait for ever is the end of the input.
@@ -142,6 +161,7 @@ woke wait_for(pollfd* fds, int count, int64_t deadline_ns)
         return woke::ready;
     if (deadline_ns == no_deadline)
         throw input_ended{};
+    decoder_now_ns = std::max(decoder_now_ns, deadline_ns);
     return woke::deadline;
 }
 void view_after_continue_or_resize() {}

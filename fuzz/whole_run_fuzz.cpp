@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,16 @@ void check_run(int status, bool output_redirected)
 void sim_fail(const std::string& why)
 {
     fault(why);
+}
+
+// The drive's folder has a fixed name beside the fuzzer's program, as the
+// program was named to it, so that the paths the program compares, and with
+// them the fuzzer's course, are the same run after run.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    std::filesystem::path program = *argc > 0 ? (*argv)[0] : "fuzz_whole_run";
+    sim_use_drive_folder((program.parent_path() / "whole_run.drive").string());
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

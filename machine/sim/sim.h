@@ -184,6 +184,10 @@ void sim_set_port_read_limit(long reads);
 // The directory that stands for the current drive and directory (new for each
 // sim_reset, removed with the next one).
 std::string sim_directory();
+// From the next sim_reset on, the drive is folder (emptied at each reset)
+// instead of a new folder of a random name: for a tool whose run must be the
+// same each time, since the drive's paths reach what the program compares.
+void sim_use_drive_folder(const std::string& folder);
 // Creates the file name (backslashes separate directories, created as needed)
 // holding bytes. Wildcard searches list files in the order they were created.
 void sim_make_file(std::string_view name, std::string_view bytes);

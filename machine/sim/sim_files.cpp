@@ -20,6 +20,7 @@ namespace {
 // Removes the directory of the last test when the test program ends.
 struct drive {
     std::string root;
+    std::string fixed;  // the folder named by sim_use_drive_folder, if any
     ~drive()
     {
         if (!root.empty()) {
@@ -163,12 +164,25 @@ void sim_reset_files()
     std::error_code ignored;
     if (!current.root.empty())
         std::filesystem::remove_all(current.root, ignored);
+    if (!current.fixed.empty()) {
+        if (!std::filesystem::create_directories(current.fixed, ignored) && ignored)
+            throw std::runtime_error("cannot make the simulated drive's directory");
+        current.root = current.fixed;
+        created.clear();
+        opens.clear();
+        return;
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "velkorn-sim-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make the simulated drive's directory");
     current.root = pattern;
     created.clear();
     opens.clear();
+}
+
+void sim_use_drive_folder(const std::string& folder)
+{
+    current.fixed = folder;
 }
 
 std::string sim_directory()
