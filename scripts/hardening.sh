@@ -17,6 +17,19 @@ jobs=$(nproc)
 runs=${VELKORN_FUZZ_RUNS:-20000}
 seed=${VELKORN_FUZZ_SEED:-1}
 
+# fixed_course COMMAND...: the command with address randomisation off and an
+# environment of its own, so that a fuzzer's run depends on its input alone.
+# Where the kernel refuses to turn randomisation off, the run goes on and says so.
+fixed_course() {
+    local -a quiet_env=(env -i PATH=/usr/bin:/bin LANG=C.UTF-8)
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+        "${quiet_env[@]}" setarch "$(uname -m)" -R "$@"
+    else
+        echo "address randomisation could not be turned off: this run may differ from the next" >&2
+        "${quiet_env[@]}" "$@"
+    fi
+}
+
 fuzz_targets() {
     echo "== fuzz targets ($runs runs each from seed $seed)"
     cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -42,18 +55,25 @@ fuzz_targets() {
             continue
         fi
         if [ "$runs" -gt 0 ]; then
-            # New inputs go to a scratch corpus: the seeds in fuzz/corpus stay as committed.
-            scratch=$(mktemp -d)
-            if ! "$target" "${options[@]}" -seed="$seed" -runs="$runs" -print_final_stats=1 \
+            # New inputs go to a scratch corpus: the seeds in fuzz/corpus stay as
+            # committed. The run is the same every time only when nothing of the
+            # moment reaches the fuzzer's choices: addresses (compared values
+            # steer its mutations: no address randomisation, and one environment
+            # and one command line, which place the stack), the clock (no reading
+            # of the corpus folder again each second) and names made at random
+            # (the scratch folder has a fixed one).
+            scratch=build-fuzz/scratch/$name
+            rm -rf "$scratch" && mkdir -p "$scratch"
+            if ! fixed_course "$target" "${options[@]}" -seed="$seed" -runs="$runs" -reload=0 -print_final_stats=1 \
                     "$scratch" "fuzz/corpus/$name" >>"$log" 2>&1; then
                 echo "fuzz_$name: found a fault; the input is in build-fuzz/crashes/ (keep it in fuzz/regressions/$name/ once fixed)"
                 tail -n 60 "$log"
                 failed=1
             else
                 done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-                echo "fuzz_$name: ${#regressions[@]} regression inputs replayed, ${done_runs:-0} runs, no fault"
+                added=$(find "$scratch" -type f | wc -l)
+                echo "fuzz_$name: ${#regressions[@]} regression inputs replayed, ${done_runs:-0} runs, $added inputs added, no fault"
             fi
-            rm -rf "$scratch"
         else
             echo "fuzz_$name: ${#regressions[@]} regression inputs replayed"
         fi
