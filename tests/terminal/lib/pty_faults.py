@@ -117,7 +117,10 @@ def held_up(pid, writer, seconds=10):
 
 def terminal_held_up(pid, seconds=10):
     """held_up for the program's standard output, its terminal."""
-    side = terminal_side(pid)
+    try:
+        side = terminal_side(pid)
+    except OSError:
+        return False
     try:
         return held_up(pid, side, seconds)
     finally:
@@ -127,12 +130,18 @@ def terminal_held_up(pid, seconds=10):
 def keys_taken(pid, before, count, seconds=5):
     """Whether, within seconds, the program has read count bytes since its
     reads had taken before, its terminal holds none of them any more, and it
-    sleeps again: it has done with them what it does."""
-    side = terminal_side(pid, 0)
+    sleeps again: it has done with them what it does. False once it has ended."""
+    try:
+        side = terminal_side(pid, 0)
+    except OSError:
+        return False
     try:
         end = time.monotonic() + seconds
         while time.monotonic() < end:
-            if bytes_read_by(pid) - before >= count and unread_bytes(side) == 0 and state_of(pid) == "S":
+            state = state_of(pid)
+            if state == "Z":
+                return False
+            if bytes_read_by(pid) - before >= count and unread_bytes(side) == 0 and state == "S":
                 return True
             time.sleep(0.002)
         return False
@@ -393,6 +402,57 @@ def until_canonical(master, wanted, seconds=5):
     return True
 
 
+def keys_kept_for_the_pause():
+    """The key queue, filled to its last byte while a speech device holds the
+    run up, keeps every key for the next prompt: eight Homes of 64 bytes each
+    (the longest a key's sequence is) show the line number eight times at the
+    time-up prompt, before the Escape typed there."""
+    clock_environment, clock = clock_that_jumps()
+    if clock is None:
+        return
+    device, reader, filler = full_speech_device()
+    fifo, feed = text_fed_by_test()
+    pid, master = showing(["1", "/dx", fifo], dict(clock_environment, VELKORN_SPEECH_DEVICE=device))
+    os.write(feed, b"one\nx\n")
+    read_until(master, b"one")
+    check(held_up(pid, filler), "the speech device never held the run up")
+    os.close(filler)
+    home = b"\x1b[" + b"1;" * 30 + b"1H"
+    typed = home * 8
+    check(len(home) == 64 and len(typed) == 512, "the test's keys are not the queue's size")
+    before = bytes_read_by(pid)
+    os.write(master, typed)
+    check(keys_taken(pid, before, len(typed)), "the run never took the keys typed while it was held up")
+    jump(clock, 61)
+    os.write(feed, b"two\n")
+    shown = b""
+    end = time.monotonic() + 20
+    while b"(END = ESC)" not in shown and time.monotonic() < end:
+        try:
+            os.read(reader, 65536)  # the speech device takes its frames now
+        except BlockingIOError:
+            pass
+        shown += read_for(master, 0.02)
+    check(b"(END = ESC)" in shown, "the time-up prompt never came")
+    os.write(master, b"\x1b")
+    status = None
+    end = time.monotonic() + 30
+    while status is None and time.monotonic() < end:
+        shown += read_for(master, 0.05)
+        status = ended_within(pid, 0)
+    shown += read_for(master, 0.5)
+    check(status is not None and os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1,
+          "Escape after the keys kept at the time-up prompt: status %r" % status)
+    if status is None:
+        kill_quietly(pid)
+    shown_line_number = " 行目 ".encode()
+    count = shown.count(shown_line_number)
+    check(count == 8, "of eight Homes that filled the key queue, %d showed the line number" % count)
+    os.close(master)
+    os.close(reader)
+    os.close(feed)
+
+
 def stop_hands_terminal_back():
     """A stop from outside at the start prompt hands the terminal back;
     continue takes it again, and the prompt still hears its keys."""
@@ -462,35 +522,53 @@ def tone_between(path, first_ms, last_ms):
     return any(abs(s) > 200 for s in samples)
 
 
+def clock_that_jumps():
+    """The environment that runs the program on a clock the test moves
+    (libfaketime, started at the true time), and the file that sets it; None
+    when libfaketime is missing, which fails the test."""
+    library = next((line.strip() for line in os.popen("dpkg -L libfaketime 2>/dev/null")
+                    if line.strip().endswith("/libfaketime.so.1")), None)
+    if library is None:
+        check(False, "libfaketime is not installed (scripts/setup.sh installs faketime)")
+        return None, None
+    clock = os.path.join(work, "clock")
+    with open(clock, "w") as f:
+        f.write("+0\n")
+    return {"LD_PRELOAD": library, "FAKETIME_TIMESTAMP_FILE": clock, "FAKETIME_NO_CACHE": "1"}, clock
+
+
+def jump(clock, seconds):
+    with open(clock + ".new", "w") as f:
+        f.write("+%d\n" % seconds)
+    os.rename(clock + ".new", clock)
+
+
+def text_fed_by_test():
+    """A FIFO that the run reads its text from, and the test's side of it."""
+    fifo = os.path.join(work, "text.fifo")
+    os.mkfifo(fifo)
+    return fifo, os.open(fifo, os.O_RDWR)
+
+
 def shift_f3_during_melody():
     """This pseudo-terminal answers no query. Shift-F3 is ESC [ 1 ; 2 R, which
     looks like an answer: pressed during the alarm melody, long after the
     query, it is a key, which the melody passes over, and the melody goes on
     until the space."""
-    faketime_library = next((line.strip() for line in os.popen("dpkg -L libfaketime 2>/dev/null")
-                             if line.strip().endswith("/libfaketime.so.1")), None)
-    if faketime_library is None:
-        check(False, "libfaketime is not installed (scripts/setup.sh installs faketime)")
+    clock_environment, clock = clock_that_jumps()
+    if clock is None:
         return
     sound = os.path.join(work, "sound.wav")
     asound = os.path.join(work, "asound.conf")
     with open(asound, "w") as f:
         f.write('pcm.!default { type file; slave.pcm { type null }; file "%s"; format "wav" }\n' % sound)
-    clock = os.path.join(work, "clock")
-    with open(clock, "w") as f:
-        f.write("+0\n")
-    fifo = os.path.join(work, "text.fifo")
-    os.mkfifo(fifo)
-    feed = os.open(fifo, os.O_RDWR)
-    pid, master = start(["1T", fifo], {"ALSA_CONFIG_PATH": asound, "LD_PRELOAD": faketime_library,
-                                       "FAKETIME_TIMESTAMP_FILE": clock, "FAKETIME_NO_CACHE": "1"})
+    fifo, feed = text_fed_by_test()
+    pid, master = start(["1T", fifo], dict(clock_environment, ALSA_CONFIG_PATH=asound))
     os.write(feed, b"one\ntw")
     read_until(master, "スタート".encode())
     os.write(master, b"\r")
     read_until(master, b"tw")
-    with open(clock + ".new", "w") as f:
-        f.write("+61\n")
-    os.rename(clock + ".new", clock)
+    jump(clock, 61)
     os.write(feed, b"o\n")
     read_until(master, "音が止まります".encode())
     # The rising phrase sounds from 0 to 1250 ms, a rest to 1500, the falling
@@ -519,7 +597,10 @@ def late_answer_in_two_pieces():
     os.write(master, b"\x1b")
     # The rest is sent once the program has read the ESC alone, while it
     # waits a moment for the rest.
-    check(keys_taken(pid, before, 1), "the program never read the ESC of the answer")
+    if not keys_taken(pid, before, 1):
+        check(False, "the program never read the ESC of the answer, or ended (status %r)" % ended_within(pid, 0))
+        kill_quietly(pid)
+        return
     os.write(master, b"[5;1R")
     taken = keys_taken(pid, before, 6)
     check(taken, "the program never read the rest of the answer")
@@ -832,6 +913,7 @@ scenarios = {scenario.__name__: scenario for scenario in [
     terminal_gone_during_display,
     ending_signals_restore_terminal,
     keys_while_speech_device_full,
+    keys_kept_for_the_pause,
     stop_hands_terminal_back,
     lone_escape_at_start,
     shift_f3_during_melody,
