@@ -86,6 +86,29 @@ TEST(key_decoding, alt_with_a_key_is_one_key_that_is_not_escape)
     }
 }
 
+TEST(key_decoding, each_arrow_gives_its_own_code_and_none_is_home_clear)
+{
+    // The PC-98's cursor keys: up 0Bh, down 0Ah, right 0Ch, left 08h. Only
+    // HOME/CLR shows the line number at the time-up prompt.
+    struct arrow {
+        char final;
+        int code;
+        const char* name;
+    };
+    const arrow arrows[] = {{'A', 0x0B, "up"}, {'B', 0x0A, "down"}, {'C', 0x0C, "right"}, {'D', 0x08, "left"}};
+    for (const arrow& a : arrows) {
+        // Normal and application cursor keys, and with Shift as xterm sends it.
+        for (std::string lead : {"\x1B[", "\x1BO", "\x1B[1;2"}) {
+            std::string sequence = lead + a.final;
+            input_item item = decode(sequence, false);
+            EXPECT_EQ(item.kind, input_kind::key) << a.name << " as " << sequence.substr(1);
+            EXPECT_EQ(item.key, a.code) << a.name << " as " << sequence.substr(1);
+            EXPECT_EQ(item.length, sequence.size()) << a.name << " as " << sequence.substr(1);
+            EXPECT_NE(item.key, home_clear) << a.name << " as " << sequence.substr(1);
+        }
+    }
+}
+
 TEST(key_decoding, a_lone_escape_is_escape_once_nothing_follows)
 {
     EXPECT_EQ(decode("\x1B", false).kind, input_kind::incomplete);

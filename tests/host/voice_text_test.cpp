@@ -141,6 +141,10 @@ TEST(voice_text, units_follow_the_layout_of_the_page)
         {"a heading with its body indented under it",
          after_a_wide_line("名前\r\n       ls - ディレクトリの内容を一覧表示する\r\n"),
          wide_line_piece + "[名前]|[ls -ディレクトリの内容を一覧表示する]"},
+        {"a line the writer ended at an item's own indent is not under the item",
+         after_a_wide_line("  * 一つ目の項目\r\n  この行は項目の下ではありません。\r\n"
+                           "       -a, --all\r\n       隠れた要素も表示する\r\n"),
+         wide_line_piece + "[一つ目の項目][この行は項目の下ではありません。][-a, --all][隠れた要素も表示する]"},
         {"a short line at the same indent is a line of its own",
          after_a_wide_line(".gpg.keygen.name\r\n鍵の持ち主の名前を入力してください。\r\n"),
          wide_line_piece + "[.gpg.keygen.name][鍵の持ち主の名前を入力してください。]"},

@@ -1,0 +1,6 @@
+# A cursor answer that comes late and cut in two is neither the Escape key nor
+# any key: the start prompt still waits for Return.
+# On a pseudo-terminal the test controls: see lib/pty_faults.py.
+source "$(dirname "$0")/lib/tmux.bash"
+python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" late_answer_in_two_pieces || fail "see above"
+echo PASS

@@ -1,0 +1,8 @@
+# SIGTERM while the terminal reads nothing and the program is held in its write:
+# the run ends by the signal at once, and the screen is put right once the
+# terminal reads; also where the program took the terminal as its controlling
+# one (started by setsid).
+# On a pseudo-terminal the test controls: see lib/pty_faults.py.
+source "$(dirname "$0")/lib/tmux.bash"
+python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" sigterm_on_full_terminal || fail "see above"
+echo PASS

@@ -1,0 +1,6 @@
+# Standard error on a socket nobody reads, which cannot be opened again: SIGTERM
+# ends the run held in its write.
+# On a pseudo-terminal the test controls: see lib/pty_faults.py.
+source "$(dirname "$0")/lib/tmux.bash"
+python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" stderr_on_unread_socket || fail "see above"
+echo PASS

@@ -1,0 +1,6 @@
+# A terminal the user may not open again (after su): SIGTERM ends the run held
+# in its write, and the screen is put right once the terminal reads.
+# On a pseudo-terminal the test controls: see lib/pty_faults.py.
+source "$(dirname "$0")/lib/tmux.bash"
+python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" terminal_not_reopenable || fail "see above"
+echo PASS
