@@ -29,6 +29,7 @@ packages=(
     python3               # tests of the built program on a pseudo-terminal the test controls
     strace                # the system calls of a run: how standard output is written
     debian-faq-ja manpages-ja maint-guide-ja   # Japanese texts for the benchmarks
+    less valgrind         # the benchmarks' anchor for the start (less -E) and their instruction counts
     lintian               # checking the Debian package the way Debian checks one
 )
 if [ -n "${VELKORN_SETUP_EXTRA:-}" ]; then

@@ -30,6 +30,8 @@ program timeout          coreutils
 program setsid           util-linux
 program taskset          util-linux
 program zcat             gzip
+program less             less
+program valgrind         valgrind
 terminfo xterm           ncurses-base
 terminfo xterm-256color  ncurses-base
 terminfo screen          ncurses-base
