@@ -238,3 +238,34 @@ TEST(text_encoding, an_unusable_velkorn_file_encoding_is_refused_before_anything
 }
 
 }  // namespace
+
+namespace {
+
+TEST(text_encoding, a_pattern_matches_its_character_in_either_row_and_the_text_is_shown_as_it_is)
+{
+    scratch_directory dir;
+    // 髙 is FBFCh in code page 932's IBM rows, where Windows writes it, and
+    // EEE0h in the PC-98's; the pattern is typed in UTF-8.
+    struct row {
+        std::string text;
+        std::string shown;
+    };
+    const std::string ibm = sjis(prose) + "\xFB\xFC\x8B\xB4\x82\xB3\x82\xF1\n";  // 髙橋さん
+    const std::string pc98 = sjis(prose) + "\xEE\xE0\x8B\xB4\x82\xB3\x82\xF1\n";
+    for (const row& r : {row{ibm, ibm}, row{pc98, pc98}, row{prose + "髙橋さん\n", pc98}}) {
+        write_whole_file(dir.file("text.txt"), r.text);
+        std::remove(dir.file("speech.log").c_str());
+        program_result p = run_program({"15", "/d髙橋", dir.file("text.txt")},
+                                       {"LC_ALL=C.UTF-8", "VELKORN_SPEECH_DEVICE=" + dir.file("speech.log")}, "\r");
+        EXPECT_EQ(p.status, 1);
+        std::string frames = read_whole_file(dir.file("speech.log"));
+        std::string frame = "\x02\x84" "0001\x03";
+        EXPECT_EQ(frames, frame + frame + frame + frame) << r.text;
+        std::string shown = r.shown;
+        for (size_t at = 0; (at = shown.find('\n', at)) != std::string::npos; at += 2)
+            shown.replace(at, 1, "\r\n");
+        EXPECT_NE(p.errors.find(shown), std::string::npos) << r.text;
+    }
+}
+
+}  // namespace
