@@ -205,20 +205,21 @@ TEST(text_encoding, iso_2022_jp_reads_as_euc_jp_wherever_it_is_cut)
 TEST(text_encoding, velkorn_file_encoding_names_the_encoding_of_every_file)
 {
     scratch_directory dir;
-    write_whole_file(dir.file("short.txt"), encoded("漢字\n", "EUC-JP"));  // too short to be told
+    // Valid Shift-JIS too, where it reads as a kanji: too short to be told.
+    write_whole_file(dir.file("short.txt"), encoded("ｱ\n", "EUC-JP"));
     write_whole_file(dir.file("prose.txt"), prose);
     struct row {
         std::string setting;
         std::string file;
         std::string shown;
     };
-    for (const row& r : {row{"euc-jp", "short.txt", sjis("漢字\r\n")},
+    for (const row& r : {row{"euc-jp", "short.txt", sjis("ｱ\r\n")},
                          row{"SHIFT_JIS", "prose.txt", [] {  // named code page 932: as it is
                                  std::string crlf = prose;
                                  crlf.insert(crlf.size() - 1, "\r");
                                  return crlf;
                              }()},
-                         row{"", "short.txt", encoded("漢字\r\n", "EUC-JP")}}) {
+                         row{"", "short.txt", encoded("ｱ\r\n", "EUC-JP")}}) {
         program_result p = run_program({"15", dir.file(r.file)}, {"VELKORN_FILE_ENCODING=" + r.setting}, "\r");
         EXPECT_EQ(p.status, 1);
         EXPECT_NE(p.errors.find(r.shown + "\x1B[>5l\x1B[>1l"), std::string::npos) << r.setting;
@@ -265,6 +266,36 @@ TEST(text_encoding, a_pattern_matches_its_character_in_either_row_and_the_text_i
         for (size_t at = 0; (at = shown.find('\n', at)) != std::string::npos; at += 2)
             shown.replace(at, 1, "\r\n");
         EXPECT_NE(p.errors.find(shown), std::string::npos) << r.text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of a few characters, too short for uchardet: the UTF-8 ones that it
+// left as Shift-JIS (mojibake on the screen), and Shift-JIS ones that are
+// valid UTF-8 too, which it converted.
+TEST(text_encoding, a_short_text_is_taken_in_the_encoding_in_which_it_reads_as_japanese)
+{
+    scratch_directory dir;
+    struct row {
+        std::string text;
+        std::string shown;
+    };
+    std::vector<row> rows;
+    for (const char* utf8 : {"です。", "します。", "「テスト", "ド", "ますか", "と同時", "いです", "りませ"})
+        rows.push_back(row{std::string(utf8) + "\n", sjis(std::string(utf8) + "\r\n")});
+    rows.push_back(row{"髙\n", "\xEE\xE0\r\n"});  // in the PC-98's row, as every converted text
+    for (const char* shift_jis : {"ﾟｼ", "ﾇト", "ﾃ①", "ﾖテﾌス", "ﾙ本", "ﾊでｿ", "ﾆで､", "ﾃｽﾄｧ", "です。", "漢字"})
+        rows.push_back(row{sjis(std::string(shift_jis) + "\n"), sjis(std::string(shift_jis) + "\r\n")});
+    // EUC-JP reads as kana where Shift-JIS reads as half-width katakana.
+    rows.push_back(row{encoded("ですね\n", "EUC-JP"), sjis("ですね\r\n")});
+    for (const row& r : rows) {
+        write_whole_file(dir.file("short.txt"), r.text);
+        program_result p = run_program({"15", dir.file("short.txt")}, {"VELKORN_FILE_ENCODING"}, "\r");
+        EXPECT_EQ(p.status, 1);
+        EXPECT_NE(p.errors.find(r.shown + "\x1B[>5l\x1B[>1l"), std::string::npos) << r.text;
     }
 }
 
