@@ -21,8 +21,11 @@ for expected in \
     'VELKORN_SPEECH_DEVICE=frames.bin velkorn 5 /d^^ chapter1.txt chapter2.txt'; do
     grep -qxF -- "$expected" "$work/examples" || { cat "$work/examples" >&2; fail "no example reads: $expected"; }
 done
-grep -q 'ends with a full-width space' "$work/man.txt" || fail "the page does not say the pattern ends with a full-width space"
-grep -q 'パターンの最後の文字は全角スペース' "$work/man.txt" || fail "the Japanese example does not say so"
+# The words, wherever man breaks and justifies the lines.
+tr '\n' ' ' <"$work/man.txt" | sed -E 's/- +/-/g; s/ +/ /g' >"$work/words"
+grep -q 'pattern ends with a full-width space' "$work/words" ||
+    fail "the page does not say the pattern ends with a full-width space"
+tr -d '\n ' <"$work/man.txt" | grep -q 'パターンの最後の文字は全角スペース' || fail "the Japanese example does not say so"
 
 # Each example typed into bash: the arguments the program gets.
 while IFS= read -r example; do
