@@ -61,8 +61,9 @@ bool decodes_cleanly(const char* encoding, const byte* sample, size_t length)
 
 // Below this many bytes uchardet has too little to go on: a few characters
 // of UTF-8 or Shift-JIS are often valid in the other encoding too, and its
-// guess is often wrong (12 of 300 UTF-8 texts of 1 to 6 characters kept as
-// Shift-JIS, 5 of 600 short Shift-JIS texts converted as UTF-8).
+// guess is often wrong (13 of 300 UTF-8 texts of 1 to 6 characters kept as
+// Shift-JIS, 164 of 200 short Shift-JIS texts that are valid UTF-8 as well
+// converted; bench/short_text_detection.sh).
 constexpr size_t short_sample = 256;
 
 // The text in code page 932 when sample decodes in encoding (empty: code page
