@@ -18,10 +18,11 @@ bool hold_rule;
 // sees the text with each such pair in that form, while the text is shown as it
 // is. A lead byte of the IBM rows is held until its second byte has come.
 std::vector<byte> pattern_in_one_form;
+enum class pair_state : byte { none, second_byte_next, lead_held };
+pair_state pair = pair_state::none;
 byte held_lead = 0;
-bool second_byte_next = false;
 
-bool lead_byte(byte b)
+constexpr bool lead_byte(byte b)
 {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
@@ -40,8 +41,7 @@ void reset_paragraph_state()
     hold_rule = false;
     pattern_pos = 0;
     hold_after_match = false;
-    held_lead = 0;
-    second_byte_next = false;
+    pair = pair_state::none;
     speech_port = port_unprobed;
 }
 
@@ -58,21 +58,20 @@ void set_paragraph_pattern(const byte* pattern, int32_t length, bool hold)
     detector_pattern = pattern_in_one_form.data();
     detector_pattern_length = length;
     hold_rule = hold;
-    held_lead = 0;
-    second_byte_next = false;
+    pair = pair_state::none;
 }
 
 void end_of_file_reset()
 {
     pattern_pos = 0;
     hold_after_match = false;
-    held_lead = 0;
-    second_byte_next = false;
+    pair = pair_state::none;
 }
 
 namespace {
 
-bool detector_step(byte b)
+// Inlined where it is called: it runs for every byte shown.
+[[gnu::always_inline]] inline bool detector_step(byte b)
 {
     if (hold_after_match) {
         if (b == '\n' || b == detector_pattern[0])
@@ -104,26 +103,31 @@ bool detector_step(byte b)
 
 bool feed_detector(byte b)
 {
-    if (held_lead != 0) {
-        byte lead = held_lead;
-        held_lead = 0;
-        if (b >= 0x40 && b != 0x7F && b <= 0xFC) {
-            uint16_t code = pc98_character_code(lead, b);
-            bool first = detector_step(static_cast<byte>(code >> 8));
-            return detector_step(static_cast<byte>(code & 0xFF)) || first;
+    switch (pair) {
+    case pair_state::none:
+        if (b < 0x81)
+            return detector_step(b);
+        if (in_ibm_rows(b)) {
+            held_lead = b;
+            pair = pair_state::lead_held;
+            return false;
         }
-        // No second byte: the lead stands alone, and b starts afresh.
-        bool first = detector_step(lead);
-        return feed_detector(b) || first;
-    }
-    if (second_byte_next) {
-        second_byte_next = false;
+        if (lead_byte(b))
+            pair = pair_state::second_byte_next;
         return detector_step(b);
+    case pair_state::second_byte_next:
+        pair = pair_state::none;
+        return detector_step(b);
+    case pair_state::lead_held:
+        break;
     }
-    if (in_ibm_rows(b)) {
-        held_lead = b;
-        return false;
+    pair = pair_state::none;
+    if (b >= 0x40 && b != 0x7F && b <= 0xFC) {
+        uint16_t code = pc98_character_code(held_lead, b);
+        bool first = detector_step(static_cast<byte>(code >> 8));
+        return detector_step(static_cast<byte>(code & 0xFF)) || first;
     }
-    second_byte_next = lead_byte(b);
-    return detector_step(b);
+    // No second byte: the lead stands alone, and b starts afresh.
+    bool first = detector_step(held_lead);
+    return feed_detector(b) || first;
 }
