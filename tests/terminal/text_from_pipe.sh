@@ -62,7 +62,7 @@ screen | tr -d "\n" | grep -qF 'velkorn: the text "-" is standard input, which i
 
 # No terminal at all: a new session with none.
 status=0
-setsid bash -c "cat $(printf %q "$work/book.txt") | $(printf %q "$velkorn") 15 -" >"$work/out" 2>"$work/err" </dev/null ||
+setsid -w bash -c "cat $(printf %q "$work/book.txt") | $(printf %q "$velkorn") 15 -" >"$work/out" 2>"$work/err" </dev/null ||
     status=$?
 [ "$status" = 1 ] || fail "no terminal: status $status"
 [ ! -s "$work/out" ] || fail "no terminal: something was written to standard output"
