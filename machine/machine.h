@@ -74,6 +74,11 @@ inline int read_byte(text_file* file);
 // Closes the file; null is ignored.
 void close_text(text_file* file);
 
+// One code for each character of code page 932, for comparing texts: the
+// PC-98's code (the NEC rows) of a character that lead/trail writes in the IBM
+// rows FAh-FCh, as Windows writes 髙 (FBFCh for EEE0h); any other pair as it is.
+uint16_t pc98_character_code(byte lead, byte trail);
+
 // Reads an I/O port.
 byte port_in(uint16_t port);
 // Writes an I/O port.

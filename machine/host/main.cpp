@@ -9,6 +9,7 @@
 #include "machine/host/ends/program_end.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/speech/speech_device.h"
+#include "machine/host/text/standard_input_text.h"
 #include "machine/host/text/text_encoding.h"
 #include "machine/host/console.h"
 #include "machine/host/voice/voice.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     answer_help_or_version(argc, argv);
     voice_start();
     arguments_start(argc, argv);
+    standard_input_text_start(argc, argv);
     text_encoding_start();
     speech_device_start();
     signals_start();

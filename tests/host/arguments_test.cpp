@@ -37,11 +37,11 @@ TEST(arguments, utf8_arguments_reach_the_program_in_code_page_932)
         "caf\xC3\xA9",                   // "café": é has no code page 932 form
         "\xF0\x9F\x98\x80!",             // an emoji
         "bad\xFF",                       // no UTF-8 at all
-        "/d\xE9\xAB\x99",                 // "/d髙": in the NEC-selected row, as files read
+        "/d\xE9\xAB\x99",                 // "/d髙": in the IBM row, as iconv writes it
     });
     std::vector<std::string> expected = {
         "velkorn", "15T", "/D\x81\x42^\x81\x40", "\xB6\xC5", "\x81\x60\x81\x60", "\x87\x40", "caf?", "?!", "bad?",
-        "/d\xEE\xE0",
+        "/d\xFB\xFC",
     };
     EXPECT_EQ(seen, expected);
 }
@@ -49,7 +49,7 @@ TEST(arguments, utf8_arguments_reach_the_program_in_code_page_932)
 TEST(arguments, a_file_is_opened_by_the_bytes_the_user_typed)
 {
     converted({"velkorn", "15", "\xE6\x9C\xAC.txt", "caf\xC3\xA9.txt", "\xE9\xAB\x99.txt"});  // "本.txt", "café.txt", "髙.txt"
-    EXPECT_STREQ(original_file_name(reinterpret_cast<const byte*>("\xEE\xE0.txt")), "\xE9\xAB\x99.txt");
+    EXPECT_STREQ(original_file_name(reinterpret_cast<const byte*>("\xFB\xFC.txt")), "\xE9\xAB\x99.txt");
     EXPECT_STREQ(original_file_name(reinterpret_cast<const byte*>("\x96\x7B.txt")), "\xE6\x9C\xAC.txt");
     EXPECT_STREQ(original_file_name(reinterpret_cast<const byte*>("caf?.txt")), "caf\xC3\xA9.txt");
     EXPECT_STREQ(original_file_name(reinterpret_cast<const byte*>("other.txt")), "other.txt");

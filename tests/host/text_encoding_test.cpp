@@ -205,20 +205,21 @@ TEST(text_encoding, iso_2022_jp_reads_as_euc_jp_wherever_it_is_cut)
 TEST(text_encoding, velkorn_file_encoding_names_the_encoding_of_every_file)
 {
     scratch_directory dir;
-    write_whole_file(dir.file("short.txt"), encoded("漢字\n", "EUC-JP"));  // too short to be told
+    // Valid Shift-JIS too, where it reads as a kanji: too short to be told.
+    write_whole_file(dir.file("short.txt"), encoded("ｱ\n", "EUC-JP"));
     write_whole_file(dir.file("prose.txt"), prose);
     struct row {
         std::string setting;
         std::string file;
         std::string shown;
     };
-    for (const row& r : {row{"euc-jp", "short.txt", sjis("漢字\r\n")},
+    for (const row& r : {row{"euc-jp", "short.txt", sjis("ｱ\r\n")},
                          row{"SHIFT_JIS", "prose.txt", [] {  // named code page 932: as it is
                                  std::string crlf = prose;
                                  crlf.insert(crlf.size() - 1, "\r");
                                  return crlf;
                              }()},
-                         row{"", "short.txt", encoded("漢字\r\n", "EUC-JP")}}) {
+                         row{"", "short.txt", encoded("ｱ\r\n", "EUC-JP")}}) {
         program_result p = run_program({"15", dir.file(r.file)}, {"VELKORN_FILE_ENCODING=" + r.setting}, "\r");
         EXPECT_EQ(p.status, 1);
         EXPECT_NE(p.errors.find(r.shown + "\x1B[>5l\x1B[>1l"), std::string::npos) << r.setting;
@@ -235,6 +236,67 @@ TEST(text_encoding, an_unusable_velkorn_file_encoding_is_refused_before_anything
               "velkorn: VELKORN_FILE_ENCODING names no encoding that can be read here: \"UTF-9\\x1B]2;x\\x07\" "
               "(iconv -l lists them)\n");
     EXPECT_EQ(p.output, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(text_encoding, a_pattern_matches_its_character_in_either_row_and_the_text_is_shown_as_it_is)
+{
+    scratch_directory dir;
+    // 髙 is FBFCh in code page 932's IBM rows, where Windows writes it, and
+    // EEE0h in the PC-98's; the pattern is typed in UTF-8.
+    struct row {
+        std::string text;
+        std::string shown;
+    };
+    const std::string ibm = sjis(prose) + "\xFB\xFC\x8B\xB4\x82\xB3\x82\xF1\n";  // 髙橋さん
+    const std::string pc98 = sjis(prose) + "\xEE\xE0\x8B\xB4\x82\xB3\x82\xF1\n";
+    for (const row& r : {row{ibm, ibm}, row{pc98, pc98}, row{prose + "髙橋さん\n", pc98}}) {
+        write_whole_file(dir.file("text.txt"), r.text);
+        std::remove(dir.file("speech.log").c_str());
+        program_result p = run_program({"15", "/d髙橋", dir.file("text.txt")},
+                                       {"LC_ALL=C.UTF-8", "VELKORN_SPEECH_DEVICE=" + dir.file("speech.log")}, "\r");
+        EXPECT_EQ(p.status, 1);
+        std::string frames = read_whole_file(dir.file("speech.log"));
+        std::string frame = "\x02\x84" "0001\x03";
+        EXPECT_EQ(frames, frame + frame + frame + frame) << r.text;
+        std::string shown = r.shown;
+        for (size_t at = 0; (at = shown.find('\n', at)) != std::string::npos; at += 2)
+            shown.replace(at, 1, "\r\n");
+        EXPECT_NE(p.errors.find(shown), std::string::npos) << r.text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of a few characters, too short for uchardet: the UTF-8 ones that it
+// left as Shift-JIS (mojibake on the screen), and Shift-JIS ones that are
+// valid UTF-8 too, which it converted.
+TEST(text_encoding, a_short_text_is_taken_in_the_encoding_in_which_it_reads_as_japanese)
+{
+    scratch_directory dir;
+    struct row {
+        std::string text;
+        std::string shown;
+    };
+    std::vector<row> rows;
+    for (const char* utf8 : {"です。", "します。", "「テスト", "ド", "ますか", "と同時", "いです", "りませ"})
+        rows.push_back(row{std::string(utf8) + "\n", sjis(std::string(utf8) + "\r\n")});
+    rows.push_back(row{"髙\n", "\xEE\xE0\r\n"});  // in the PC-98's row, as every converted text
+    for (const char* shift_jis : {"ﾟｼ", "ﾇト", "ﾃ①", "ﾖテﾌス", "ﾙ本", "ﾊでｿ", "ﾆで､", "ﾃｽﾄｧ", "です。", "漢字"})
+        rows.push_back(row{sjis(std::string(shift_jis) + "\n"), sjis(std::string(shift_jis) + "\r\n")});
+    // EUC-JP reads as kana where Shift-JIS reads as half-width katakana.
+    rows.push_back(row{encoded("ですね\n", "EUC-JP"), sjis("ですね\r\n")});
+    for (const row& r : rows) {
+        write_whole_file(dir.file("short.txt"), r.text);
+        program_result p = run_program({"15", dir.file("short.txt")}, {"VELKORN_FILE_ENCODING"}, "\r");
+        EXPECT_EQ(p.status, 1);
+        EXPECT_NE(p.errors.find(r.shown + "\x1B[>5l\x1B[>1l"), std::string::npos) << r.text;
+    }
 }
 
 }  // namespace

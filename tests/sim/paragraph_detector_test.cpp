@@ -56,7 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         detector_case{"a", "a\na\nba", 2, "a foreign byte ends the hold"},
         detector_case{"^", "x\n\n\ny\n", 2, "caret pattern held over empty lines"},
         detector_case{"^", "x\n^\n", 1, "a text caret ends no hold on a caret pattern"},
-        detector_case{"aa", "aaaa\na", 1, "a repeated byte pattern holds too"}));
+        detector_case{"aa", "aaaa\na", 1, "a repeated byte pattern holds too"},
+        // 髙 is FBFCh in code page 932's IBM rows and EEE0h in the PC-98's.
+        detector_case{"\xFB\xFC", "\xEE\xE0\n", 1, "a character of the IBM rows matches its PC-98 form"},
+        detector_case{"\xEE\xE0" + sjis("。"), "a\xFB\xFC" + sjis("。\n"), 1, "and the PC-98 form its IBM one"},
+        detector_case{"\xFA\x40", "\xEE\xEF\n\xFA\x40\n", 2, "either row in one text"},
+        detector_case{sjis("。"), "\x83\xFC" + sjis("。\n"), 1, "a second byte of FAh-FCh is no lead byte"},
+        detector_case{"\x83\xFB" + sjis("。"), "\x83\xFB" + sjis("。\n"), 1, "nor does it take the next byte"},
+        detector_case{"\xFA^", "\xFA\nx\n", 1, "a lead byte with no second byte stands alone"}));
 
 TEST_F(run_test, no_match_and_no_hold_run_into_the_next_file)
 {

@@ -17,3 +17,20 @@ cd "$work"
 export LC_ALL=C
 grep -qaF "$(sjis "ファイルは  ")$name.txt" typescript || fail "no header in Shift-JIS: $(od -c typescript | tail)"
 grep -qaF "$(sjis "本文の一行")\\" typescript || fail "the text is not in Shift-JIS: $(od -c typescript | tail)"
+
+# A pattern typed in Shift-JIS matches its character in either row of code page
+# 932: 髙 typed as Windows writes it (FBFCh) in a PC-98 text (EEE0h), and the
+# other way round; the text is shown byte for byte.
+for pair in 'fbfc eee0' 'eee0 fbfc'; do
+    read -r typed written <<<"$pair"
+    pattern=$(printf "\\x${typed:0:2}\\x${typed:2:2}")
+    { sjis "本文の一行、"; printf "\\x${written:0:2}\\x${written:2:2}"; sjis "橋さん。"; printf '\n'; } >"$work/rows.txt"
+    rm -f "$work/frames"
+    status=0
+    printf '\r' | VELKORN_SPEECH_DEVICE="$work/frames" LC_ALL=ja_JP.SJIS "$velkorn" 15 "/d$pattern" "$work/rows.txt" \
+        >/dev/null 2>"$work/shown" || status=$?
+    [ "$status" = 1 ] || fail "pattern $typed on $written: status $status"
+    [ -s "$work/frames" ] || fail "the pattern typed as $typed does not match the text's $written"
+    grep -qaF "$(sed 's/$/\r/' "$work/rows.txt")" "$work/shown" || fail "the text with $written is not shown as it is"
+done
+echo PASS

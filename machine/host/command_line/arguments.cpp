@@ -28,9 +28,6 @@ void arguments_start(int count, char** values)
     for (int i = 0; i < count; ++i) {
         typed.emplace_back(values[i]);
         converted.push_back(pass_through ? typed.back() : locale_to_cp932(typed.back()));
-        // As the files are: a pattern typed with 髙 matches the 髙 of a text.
-        if (!pass_through)
-            use_pc98_rows(reinterpret_cast<byte*>(converted.back().data()), converted.back().size());
     }
     for (const std::string& argument : converted)
         handed_out.emplace_back(argument.begin(), argument.end());

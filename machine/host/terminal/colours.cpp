@@ -1,6 +1,9 @@
 // The contrasts below are the WCAG ratio of the colour to black (dark) or to
 // white (light), in xterm's palette; 4.5:1 is what text needs to be read with
-// weak sight.
+// weak sight. Every colour chosen is one of the 256-colour set, and is sent as
+// its index: a terminal that takes a red, green and blue sequence draws the
+// index alike, while one that does not (GNU screen 4, which draws 38;2 as one
+// of its 8 colours) draws the index right.
 #include <cmath>
 #include <cstdlib>
 
@@ -32,7 +35,6 @@ struct prompt_colours {
 // white, where the palette's yellow and cyan are 1.7:1 and 2.0:1.
 constexpr prompt_colours unknown_palette{";31", ";36", ";33"};
 constexpr prompt_colours unknown_256{";31", ";38;5;30", ";38;5;136"};
-constexpr prompt_colours unknown_direct{";31", ";38;2;0;135;135", ";38;2;175;135;0"};
 // Dark: the bright forms, 19.6:1 (yellow) and 16.7:1 (cyan) on black. The
 // palette's bright red is 5.3:1 on black, but under 4.5:1 on the dark greys of
 // many themes: with 256 colours it is a light red, 7.1:1 on black and 5.0:1 on
@@ -41,29 +43,24 @@ constexpr prompt_colours unknown_direct{";31", ";38;2;0;135;135", ";38;2;175;135
 constexpr prompt_colours dark_8{";1;31", ";1;36", ";1;33"};
 constexpr prompt_colours dark_16{";91", ";96", ";93"};
 constexpr prompt_colours dark_256{";38;5;203", ";96", ";93"};
-constexpr prompt_colours dark_direct{";38;2;255;95;95", ";96", ";93"};
 // Light: a dark red, teal and gold, 7.4:1, 7.5:1 and 5.7:1 on white. A palette
 // has no dark yellow or cyan to count on (xterm's are 1.7:1 and 2.0:1), so
 // with the palette alone they are the terminal's own foreground, in bold.
 constexpr prompt_colours light_palette{";31", ";1", ";1"};
 constexpr prompt_colours light_256{";38;5;124", ";38;5;23", ";38;5;94"};
-constexpr prompt_colours light_direct{";38;2;175;0;0", ";38;2;0;95;95", ";38;2;135;95;0"};
 
 const prompt_colours& prompt_colours_for(colour_depth depth, background_shade shade)
 {
     bool palette_only = depth == colour_depth::palette_8 || depth == colour_depth::palette_16;
     switch (shade) {
     case background_shade::dark:
-        return depth == colour_depth::palette_8    ? dark_8
-               : depth == colour_depth::palette_16 ? dark_16
-               : depth == colour_depth::direct     ? dark_direct
-                                                   : dark_256;
+        return depth == colour_depth::palette_8 ? dark_8 : depth == colour_depth::palette_16 ? dark_16 : dark_256;
     case background_shade::light:
-        return palette_only ? light_palette : depth == colour_depth::direct ? light_direct : light_256;
+        return palette_only ? light_palette : light_256;
     case background_shade::unknown:
         break;
     }
-    return palette_only ? unknown_palette : depth == colour_depth::direct ? unknown_direct : unknown_256;
+    return palette_only ? unknown_palette : unknown_256;
 }
 
 // The WCAG relative luminance of a component 0-65535.

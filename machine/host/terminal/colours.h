@@ -7,17 +7,16 @@ enum class colour_depth {
     none,         // no colours: attributes only
     palette_8,    // SGR 30-37
     palette_16,   // SGR 30-37 and the bright 90-97
-    indexed_256,  // the 256-colour set too (SGR 38;5;N)
-    direct,       // any colour (SGR 38;2;R;G;B)
+    indexed_256,  // the 256-colour set too (SGR 38;5;N); a direct-colour terminal too
 };
 
 enum class background_shade { unknown, dark, light };
 
 // What the keyboard's terminal draws: none with NO_COLOR set (not empty),
-// else what its terminfo entry (TERM, through ncurses' libtinfo) says, direct
-// colour also where COLORTERM says the terminal has it and the entry has 256
-// colours. A terminal whose entry is not found gets the 8 colours that every
-// terminal drawing the program's VT sequences has.
+// else what its terminfo entry (TERM, through ncurses' libtinfo) says; COLORTERM
+// is not asked, as GNU screen passes it on from the terminal outside. A terminal
+// whose entry is not found gets the 8 colours that every terminal drawing the
+// program's VT sequences has.
 colour_depth terminal_colour_depth();
 
 // The shade of a background colour, each component 0-65535: dark when text in

@@ -21,7 +21,9 @@ void view_fold_to_width()
     view.width = screen_columns;
     if (view.columns >= screen_columns)
         return;
-    int columns = view.columns < 3 ? 3 : view.columns;
+    // One column short of the spare one: one model column a row, and a
+    // double-width character drawn as a stand-in one column wide.
+    int columns = view.columns < 2 ? 2 : view.columns;
     for (view.fold = 2;; ++view.fold) {
         view.width = (screen_columns + view.fold - 1) / view.fold;
         if (view.width + 1 <= columns)

@@ -2,7 +2,8 @@
 // terminal rows: one on a terminal of 80 columns or more; on a narrower one the
 // row is folded into equal parts of `width` columns, with one column to spare
 // for a double-byte character that starts in a part's last column, so every
-// character of the 80 columns is on the terminal whole. The model's rows, part
+// character of the 80 columns is on the terminal whole (on a terminal of one
+// column, one model column a row, a double-width character as a stand-in). The model's rows, part
 // by part, are numbered as lines; the terminal's top row shows line `top`.
 #pragma once
 

@@ -95,6 +95,15 @@ char32_t narrow_form(char32_t c)
 
 }  // namespace
 
+void view_put_narrow_stand_in(uint16_t code)
+{
+    const glyph& g = glyph_of(code);
+    if (view.encoding == terminal_encoding::utf8 && !g.replacement)
+        put_character(g.first == 0x3000 ? ' ' : narrow_form(g.first));
+    else
+        view_put(g.first == 0x3000 ? " " : "?");
+}
+
 int view_put_glyph(uint16_t code, int pc98_columns)
 {
     const glyph& g = glyph_of(code);

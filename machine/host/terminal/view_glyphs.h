@@ -9,3 +9,7 @@
 // Puts the glyph of code for a cell of pc98_columns; gives the columns the
 // terminal takes for it.
 int view_put_glyph(uint16_t code, int pc98_columns);
+
+// Puts a stand-in one column wide for the double-width character code, on a
+// terminal too narrow to draw it.
+void view_put_narrow_stand_in(uint16_t code);

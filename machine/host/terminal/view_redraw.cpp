@@ -63,8 +63,17 @@ void view_draw_cell(int row, int column)
         return;
     int pc98_columns = cell.part == cell_left ? 2 : 1;
     int first = column % view.width;
-    if (first + pc98_columns > view.columns)
-        return;  // a terminal too narrow even for one folded part shows what fits
+    if (first + pc98_columns > view.columns) {
+        // A terminal of one column: a stand-in of one column in its place.
+        view_move_to(view_terminal_row_of(line), first);
+        view_set_attribute(cell.attribute);
+        if ((cell.attribute & attr_visible) == 0)
+            view_put(" ");
+        else
+            view_put_narrow_stand_in(cell.code);
+        view.column = unknown;
+        return;
+    }
     view_move_to(view_terminal_row_of(line), first);
     view_set_attribute(cell.attribute);
     // Secret text is drawn as blanks of its width: a terminal that draws
@@ -121,22 +130,40 @@ void view_show_lines(int first, int last)
         first = last - view.rows + 1;
     int bottom = view.top + view.rows - 1;
     if (last > bottom) {
-        int lines = last - bottom;
-        view_scroll_terminal(lines);
-        view.top += lines;
-        int shown_from = lines < view.rows ? bottom + 1 : view.top;
-        for (int line = shown_from; line <= view.top + view.rows - 1; ++line)
-            if (line >= 0 && line < view_model_lines() && !line_blank(line))
-                redraw_line(line);
+        // A screenful at a time, each drawn as it comes into sight, so that no
+        // line with text goes by into the scrollback undrawn.
+        while (last > bottom) {
+            int lines = last - bottom < view.rows ? last - bottom : view.rows;
+            view_scroll_terminal(lines);
+            view.top += lines;
+            for (int line = bottom + 1; line <= bottom + lines; ++line)
+                if (line >= 0 && line < view_model_lines() && !line_blank(line))
+                    redraw_line(line);
+            bottom += lines;
+        }
     } else if (first < view.top) {
         view.top = first;
         redraw_window();
     }
 }
 
+// A row's lines up to its last one with text, or the cursor's on its row: on a
+// narrow terminal a short row's blank parts stay out of sight, where they
+// would push its text off the screen.
 void view_show_row(int row)
 {
-    view_show_lines(row * view.fold, row * view.fold + view.fold - 1);
+    int first = row * view.fold;
+    int last = first;
+    for (int line = first + view.fold - 1; line > first; --line)
+        if (!line_blank(line)) {
+            last = line;
+            break;
+        }
+    if (row == console.row) {
+        int cursor = view_line_of(row, console.wrap_pending ? screen_columns - 1 : console.column);
+        last = cursor > last ? cursor : last;
+    }
+    view_show_lines(first, last);
 }
 
 // The window drawn again from the model. At the same size it is drawn where it

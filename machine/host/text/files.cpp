@@ -1,5 +1,5 @@
 // Text files: regular files, FIFOs and character devices, opened by the bytes
-// the user typed. A directory, or anything that cannot be opened, gives none.
+// the user typed, and standard input by "-" or any name of it. A directory, or anything that cannot be opened, gives none.
 // Text in another encoding than code page 932 is converted as it is read.
 #include <cerrno>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "machine/host/command_line/arguments.h"
 #include "machine/host/ends/ends.h"
 #include "machine/host/system/signals.h"
+#include "machine/host/text/standard_input_text.h"
 #include "machine/host/text/text_encoding.h"
 #include "machine/host/system/wait.h"
 
@@ -32,6 +33,8 @@ int open_for_reading(const char* path)
     for (const kept_fifo& fifo : kept_fifos)
         if (fifo.path == path)
             return fcntl(fifo.fd, F_DUPFD_CLOEXEC, 0);
+    if (int fd = open_standard_input_text(path); fd >= 0)
+        return fd;
     for (;;) {
         int fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0 || errno != EINTR)

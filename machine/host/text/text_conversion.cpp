@@ -27,7 +27,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 #include "machine/common/code_conversion.h"
@@ -81,33 +80,6 @@ file_reader* reader_of(text_converter* self)
     return reinterpret_cast<file_reader*>(self);
 }
 
-// The NEC-selected IBM rows (EDh, EEh) and the NEC row 87h hold what code page
-// 932 writes in its IBM rows FAh-FCh, which the PC-98 leaves blank. For FA40h-
-// FC4Bh: the PC-98's code of the same character, or 0.
-const std::vector<uint16_t>& pc98_forms_of_ibm_rows()
-{
-    static const std::vector<uint16_t> forms = [] {
-        std::vector<uint16_t> table(3 * 256);
-        cp932_decoder decoder = open_cp932_decoder();
-        auto decode = [&](int code) -> char32_t {
-            byte pair[2] = {static_cast<byte>(code >> 8), static_cast<byte>(code & 0xFF)};
-            return cp932_character(decoder, pair, 2);
-        };
-        std::unordered_map<char32_t, uint16_t> pc98_code;
-        for (int lead : {0x81, 0x82, 0x83, 0x84, 0x87, 0xED, 0xEE})
-            for (int trail = 0x40; trail <= 0xFC; ++trail)
-                if (char32_t c = decode(lead << 8 | trail); c != 0)
-                    pc98_code.emplace(c, static_cast<uint16_t>(lead << 8 | trail));
-        for (int lead = 0xFA; lead <= 0xFC; ++lead)
-            for (int trail = 0x40; trail <= 0xFC; ++trail)
-                if (auto found = pc98_code.find(decode(lead << 8 | trail)); found != pc98_code.end())
-                    table[(lead - 0xFA) * 256 + trail] = found->second;
-        close_cp932_decoder(decoder);
-        return table;
-    }();
-    return forms;
-}
-
 }  // namespace
 
 void use_pc98_rows(byte* text, size_t length)
@@ -115,13 +87,9 @@ void use_pc98_rows(byte* text, size_t length)
     for (size_t i = 0; i + 1 < length; ++i) {
         if (!sjis_lead(text[i]))
             continue;
-        if (text[i] >= 0xFA && text[i] <= 0xFC) {
-            uint16_t form = pc98_forms_of_ibm_rows()[(text[i] - 0xFA) * 256 + text[i + 1]];
-            if (form != 0) {
-                text[i] = static_cast<byte>(form >> 8);
-                text[i + 1] = static_cast<byte>(form & 0xFF);
-            }
-        }
+        uint16_t form = pc98_character_code(text[i], text[i + 1]);
+        text[i] = static_cast<byte>(form >> 8);
+        text[i + 1] = static_cast<byte>(form & 0xFF);
         ++i;
     }
 }

@@ -2,8 +2,9 @@
 // page 932 (Shift-JIS); a file in UTF-8 (with or without a byte order mark),
 // EUC-JP or ISO-2022-JP is converted to it as it is read. The encoding is found
 // by uchardet on the file's first part that is not plain ASCII, checked against
-// that part, and kept for the rest of the file; what cannot be told is taken as
-// Shift-JIS and passes byte for byte. VELKORN_FILE_ENCODING names an encoding
+// that part, and kept for the rest of the file; a part too short for uchardet
+// is taken in the encoding in which it reads most as Japanese. What cannot be
+// told is taken as Shift-JIS and passes byte for byte. VELKORN_FILE_ENCODING names an encoding
 // for every file instead.
 #pragma once
 

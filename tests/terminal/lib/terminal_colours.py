@@ -36,7 +36,7 @@ def run(environment, answer=None, late=False):
     """Shows the file; the terminal answers the background query with answer
     (None: no answer), at once or, late, once the start prompt is shown. Gives
     everything the program drew and whether it asked for the background."""
-    quiet = {"COLORTERM": None, "COLORFGBG": None, "NO_COLOR": None, "TERMINFO": None}
+    quiet = {"COLORTERM": None, "COLORFGBG": None, "NO_COLOR": None, "TERMINFO": None, "STY": None, "TMUX": None}
     pid, master = start(velkorn, ["15", text], {**quiet, **environment})
     shown = b""
     answered_cursor = 0
@@ -81,7 +81,6 @@ def drawn_as(shown, word):
 
 palette = ("0;33", "0;36", "0;31")
 indexed = ("0;38;5;136", "0;38;5;30", "0;31")
-direct = ("0;38;2;175;135;0", "0;38;2;0;135;135", "0;31")
 plain = ("0", "0", "0")
 
 # ----- What the terminal can draw, background unknown -----------------------------
@@ -98,16 +97,23 @@ for environment, want in [
     ({"TERM": "velkorn-mono", "TERMINFO": terminfo}, plain),
     ({"TERM": None}, palette),
     ({"TERM": "no-such-terminal"}, palette),
-    ({"TERM": "xterm-direct"}, direct),
-    ({"TERM": "xterm-256color", "COLORTERM": "truecolor"}, direct),
-    ({"TERM": "xterm-256color", "COLORTERM": "24bit"}, direct),
-    # COLORTERM from the terminal outside GNU screen: screen draws 8 colours.
+    # Every colour drawn is one of the 256: sent as its index also where the
+    # terminal draws any colour, so that nothing depends on COLORTERM, which
+    # GNU screen passes on from the terminal outside and then draws 38;2
+    # sequences in one of its 8 colours.
+    ({"TERM": "xterm-direct"}, indexed),
+    ({"TERM": "xterm-256color", "COLORTERM": "truecolor"}, indexed),
+    ({"TERM": "xterm-256color", "COLORTERM": "24bit"}, indexed),
+    ({"TERM": "screen-256color", "COLORTERM": "truecolor"}, indexed),
+    ({"TERM": "screen-256color", "COLORTERM": "truecolor", "STY": "1234.pts-0.host"}, indexed),
     ({"TERM": "screen", "COLORTERM": "truecolor"}, palette),
+    ({"TERM": "screen.xterm-256color", "COLORTERM": "truecolor", "STY": "1234.pts-0.host"}, indexed),
     ({"TERM": "xterm-256color", "NO_COLOR": "1"}, plain),
 ]:
     shown, asked = run(environment)
     got = tuple(drawn_as(shown, w) for w in (b"gold", b"teal", b"red"))
     check(got == want, "%r: drawn as %r, not %r" % (environment, got, want))
+    check(b";38;2;" not in shown, "%r: a colour was sent in direct form" % environment)
     check(asked == (want != plain), "%r: the background %s" % (
         environment, "asked for where no colour is drawn" if asked else "not asked for"))
 
@@ -125,9 +131,13 @@ for environment, answer, want in [
     ({"TERM": "xterm-256color"}, b"\x1b]11;rgb:zz/00/00\x1b\\", indexed),  # unreadable
     ({"TERM": "xterm"}, black, bold),
     ({"TERM": "xterm-16color"}, black, ("0;93", "0;96", "0;91")),
-    ({"TERM": "xterm-direct"}, black, ("0;93", "0;96", "0;38;2;255;95;95")),
+    ({"TERM": "xterm-direct"}, black, bright),
+    # The time-up announcement's red inside GNU screen, from a desktop terminal
+    # that set COLORTERM: screen 4.9 drew its direct form magenta.
+    ({"TERM": "screen-256color", "COLORTERM": "truecolor", "STY": "1234.pts-0.host"}, black, bright),
     ({"TERM": "xterm"}, white, own_bold),
-    ({"TERM": "xterm-direct"}, white, ("0;38;2;135;95;0", "0;38;2;0;95;95", "0;38;2;175;0;0")),
+    ({"TERM": "xterm-direct"}, white, dark_forms),
+    ({"TERM": "xterm-256color", "COLORTERM": "truecolor"}, white, dark_forms),
     # With no answer, COLORFGBG where set; the answer goes before it.
     ({"TERM": "xterm-256color", "COLORFGBG": "15;0"}, None, bright),
     ({"TERM": "xterm-256color", "COLORFGBG": "0;default;15"}, None, dark_forms),
