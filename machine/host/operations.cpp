@@ -49,6 +49,11 @@ void beeper_off()
     beeper_at(false, 0, program_time_ns());
 }
 
+int32_t held_seconds()
+{
+    return static_cast<int32_t>(voice_held_ns() / 1'000'000'000);
+}
+
 int read_key()
 {
     if (voice_on)
