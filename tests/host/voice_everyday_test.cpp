@@ -312,12 +312,13 @@ TEST_F(voice_everyday, space_holds_the_reading_and_again_goes_on_from_the_start_
     constexpr size_t compared = 9600;  // 0.2 s
     ASSERT_LT(again + compared + 2, samples.size());
     EXPECT_GT(likeness(samples, cut, again, compared), 0.95);
-    // And the whole of it is heard after the pause: all four sentences.
+    // And all of it is heard after the pause, no more and no less: the four
+    // sentences, the shortest of which lasts over half a second.
     double after = 0;
     for (const sound_span& h : heard)
         if (h.start >= resumed)
             after += h.end - h.start;
-    EXPECT_GT(after, 0.8 * voice_seconds_of(sentences));
+    EXPECT_NEAR(after, voice_seconds_of(sentences), 0.2);
 }
 
 }  // namespace
