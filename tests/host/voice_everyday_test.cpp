@@ -67,17 +67,20 @@ wav_header_check check_header(const std::string& path)
     return c;
 }
 
-// The stretches of sound in a WAV file, in seconds from its start.
+// The stretches of sound in a WAV file, in seconds from its start, told as the
+// sound captured is told (voice_session::sounds): samples louder than 400,
+// silences shorter than join bridged.
 std::vector<sound_span> spans_in(const wav_sound& sound, double join = 0.3)
 {
     std::vector<sound_span> spans;
-    for (const sound_run& r : find_sound_runs(sound)) {
-        double start = r.start_ms / 1000;
-        double end = r.end_ms / 1000;
-        if (!spans.empty() && start - spans.back().end < join)
-            spans.back().end = end;
+    for (size_t i = 0; i < sound.samples.size(); ++i) {
+        if (std::abs(sound.samples[i]) <= 400)
+            continue;
+        double t = static_cast<double>(i) / sound.rate;
+        if (!spans.empty() && t - spans.back().end <= join)
+            spans.back().end = t;
         else
-            spans.push_back({start, end});
+            spans.push_back({t, t});
     }
     return spans;
 }
@@ -218,12 +221,16 @@ TEST_F(voice_everyday, the_sound_file_holds_what_was_heard_in_step_and_is_whole_
         std::vector<sound_span> kept = spans_in(sound);
         std::vector<sound_span> heard = s.sounds();
         ASSERT_FALSE(heard.empty());
-        // What was heard is in the file at the moments it was heard: the file's
-        // time begins with the program's, a few milliseconds after the session's.
+        // What was heard is in the file at the moments it was heard. The file's
+        // time begins with the program's, a few milliseconds after the session's,
+        // and the device is heard some 50 ms after the moment a frame stands for
+        // (its period, the lead of silence, the guard): one offset for all.
         ASSERT_EQ(kept.size(), heard.size());
+        double offset = kept[0].start - heard[0].start;
+        EXPECT_TRUE(offset > -0.15 && offset < 0.02) << offset;
         for (size_t i = 0; i < kept.size(); ++i) {
-            EXPECT_NEAR(kept[i].start, heard[i].start, 0.1) << i;
-            EXPECT_NEAR(kept[i].end, heard[i].end, 0.1) << i;
+            EXPECT_NEAR(kept[i].start - heard[i].start, offset, 0.05) << i;
+            EXPECT_NEAR(kept[i].end - heard[i].end, offset, 0.05) << i;
         }
         EXPECT_GE(header.seconds, kept.back().end);
         // A normal end keeps the run's time to its end.
@@ -293,32 +300,37 @@ TEST_F(voice_everyday, space_holds_the_reading_and_again_goes_on_from_the_start_
     s.type(" ");
     EXPECT_EQ(s.wait_exit(60), 1);
     std::vector<sound_span> heard = s.sounds();
-    std::vector<sound_span> before_resume;
+    std::vector<sound_span> read_before;  // the text's sentences heard before the second Space
     for (const sound_span& h : heard)
-        if (h.start < resumed)
-            before_resume.push_back(h);
-    ASSERT_FALSE(before_resume.empty());
-    EXPECT_LT(before_resume.back().end, held + 0.3) << "the voice went on after Space";
-    EXPECT_EQ(shown_while_held.find(sentences[2]), std::string::npos) << "the display went on while held";
+        if (h.start > started && h.start < resumed)
+            read_before.push_back(h);
+    ASSERT_FALSE(read_before.empty());
+    ASSERT_LE(read_before.size(), sentences.size());
+    EXPECT_LT(read_before.back().end, held + 0.3) << "the voice went on after Space";
+    // The display runs one sentence ahead of the voice, and no further.
+    if (read_before.size() + 1 < sentences.size())
+        EXPECT_EQ(shown_while_held.find(sentences[read_before.size() + 1]), std::string::npos)
+            << "the display went on while held";
     EXPECT_NE(s.shown().find(sentences[3]), std::string::npos);
     // The time held is no reading time: the text is read to its end without a
     // time-up pause.
     EXPECT_EQ(s.shown().find(continue_prompt), std::string::npos);
     // The voice goes on from the start of the sentence that was cut: the sound
-    // after the second Space begins as the first sentence began.
+    // after the second Space begins as that sentence began.
     std::vector<int16_t> samples = s.samples();
-    size_t cut = first_loud_sample(s, samples, started);
+    size_t cut = first_loud_sample(s, samples, read_before.back().start - 0.01);
     size_t again = first_loud_sample(s, samples, resumed);
     constexpr size_t compared = 9600;  // 0.2 s
     ASSERT_LT(again + compared + 2, samples.size());
     EXPECT_GT(likeness(samples, cut, again, compared), 0.95);
-    // And all of it is heard after the pause, no more and no less: the four
-    // sentences, the shortest of which lasts over half a second.
+    // And all from there on is heard after the pause, no more and no less: the
+    // sentences from the one cut, the shortest of which lasts over half a second.
     double after = 0;
     for (const sound_span& h : heard)
         if (h.start >= resumed)
             after += h.end - h.start;
-    EXPECT_NEAR(after, voice_seconds_of(sentences), 0.2);
+    std::vector<std::string> from_cut(sentences.begin() + static_cast<long>(read_before.size()) - 1, sentences.end());
+    EXPECT_NEAR(after, voice_seconds_of(from_cut), 0.2);
 }
 
 }  // namespace
