@@ -308,9 +308,10 @@ TEST_F(voice_everyday, space_holds_the_reading_and_again_goes_on_from_the_start_
     ASSERT_LE(read_before.size(), sentences.size());
     EXPECT_LT(read_before.back().end, held + 0.3) << "the voice went on after Space";
     // The display runs one sentence ahead of the voice, and no further.
-    if (read_before.size() + 1 < sentences.size())
+    if (read_before.size() + 1 < sentences.size()) {
         EXPECT_EQ(shown_while_held.find(sentences[read_before.size() + 1]), std::string::npos)
             << "the display went on while held";
+    }
     EXPECT_NE(s.shown().find(sentences[3]), std::string::npos);
     // The time held is no reading time: the text is read to its end without a
     // time-up pause.
