@@ -329,18 +329,9 @@ void work()
     engine_discard(spare);
 }
 
-// With lock held: how many sentences have been heard to their end.
-uint64_t heard_locked(voice_state& v)
-{
-    uint64_t played = v.clips_queued - audio_clips_pending();
-    while (!v.sentence_marks.empty() && v.sentence_marks.front().second <= played) {
-        v.sentences_heard = v.sentence_marks.front().first;
-        v.sentence_marks.pop_front();
-    }
-    return v.sentences_heard;
-}
-
-// With lock held: drops from unheard the items heard to their end.
+// With lock held: drops from unheard the items heard to their end, as every
+// look at how far the voice has got does, so that it holds only what a pause
+// may have to say again.
 void forget_heard_locked(voice_state& v)
 {
     uint64_t played = v.clips_queued - audio_clips_pending();
@@ -353,8 +344,21 @@ void forget_heard_locked(voice_state& v)
         v.unheard.pop_front();
 }
 
+// With lock held: how many sentences have been heard to their end.
+uint64_t heard_locked(voice_state& v)
+{
+    forget_heard_locked(v);
+    uint64_t played = v.clips_queued - audio_clips_pending();
+    while (!v.sentence_marks.empty() && v.sentence_marks.front().second <= played) {
+        v.sentences_heard = v.sentence_marks.front().first;
+        v.sentence_marks.pop_front();
+    }
+    return v.sentences_heard;
+}
+
 bool caught_up_locked(voice_state& v)
 {
+    forget_heard_locked(v);
     return v.items.empty() && !v.making && audio_clips_pending() == 0;
 }
 
@@ -433,7 +437,6 @@ void hold_reading()
     {
         std::lock_guard<std::mutex> hold(v.lock);
         heard = heard_locked(v);
-        forget_heard_locked(v);
         again = v.unheard;
     }
     voice_silence();
