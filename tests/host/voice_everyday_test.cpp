@@ -334,4 +334,35 @@ TEST_F(voice_everyday, space_holds_the_reading_and_again_goes_on_from_the_start_
     EXPECT_NEAR(after, voice_seconds_of(from_cut), 0.2);
 }
 
+TEST_F(voice_everyday, escape_while_held_ends_the_run_and_nothing_more_is_heard)
+{
+    voice_session s;
+    std::ofstream(s.file("text.txt")) << cp932_of(lines_of(sentences));
+    s.start({"15", "text.txt"});
+    ASSERT_GT(prompt_after_notice(s), 0);
+    s.type("\r");
+    double started = s.now();
+    ASSERT_GT(s.when_sound_from(started, 30, 0.3), 0);
+    s.type(" ");
+    double held = s.now();
+    // Other keys are taken and dropped while held; Escape ends the run.
+    s.type("x");
+    s.pause(0.5);
+    s.type("\x1B");
+    EXPECT_EQ(s.wait_exit(10), 1);
+    size_t read = 0;  // the text's sentences begun before Space
+    double last_end = 0;
+    for (const sound_span& h : s.sounds())
+        if (h.start > started) {
+            ++read;
+            last_end = h.end;
+        }
+    ASSERT_GT(read, 0u);
+    EXPECT_LT(last_end, held + 0.3);
+    // The display, one sentence ahead of the voice, went no further.
+    if (read + 1 < sentences.size()) {
+        EXPECT_EQ(s.shown().find(sentences[read + 1]), std::string::npos);
+    }
+}
+
 }  // namespace
