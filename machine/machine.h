@@ -57,6 +57,9 @@ void beeper_off();
 void wait_ms(uint16_t ms);
 // Calendar time in whole seconds; differences of two readings are exact.
 int32_t now_seconds();
+// Seconds in all, on the same clock, that the user has held the display so far
+// (a pause while the text is read aloud); never less than a reading before.
+int32_t held_seconds();
 
 // Runs line through the command processor and waits; its exit code, or -1 when it
 // could not be started (no command processor, line over 123 bytes).

@@ -6,11 +6,19 @@
 namespace {
 
 int32_t start_time;
+int32_t held_at_start;
+
+void start_timer()
+{
+    start_time = now_seconds();
+    held_at_start = held_seconds();
+}
 
 // The timer counts in unsigned 16 bits: a clock set back reads as a long time.
+// Time the user held the display for is no reading time.
 bool time_is_up()
 {
-    uint16_t elapsed = static_cast<uint16_t>(now_seconds() - start_time);
+    uint16_t elapsed = static_cast<uint16_t>(now_seconds() - start_time - (held_seconds() - held_at_start));
     uint16_t limit = static_cast<uint16_t>(minutes_value() * 60);
     return elapsed > limit;
 }
@@ -28,7 +36,7 @@ void display_files()
             continue;
         direct_print(file_header_text, args[position]);
         if (!timer_started) {
-            start_time = now_seconds();
+            start_timer();
             timer_started = true;
         }
         for (int b = read_byte(file); b >= 0; b = read_byte(file)) {
@@ -40,7 +48,7 @@ void display_files()
                 paragraph_signal();
             if (current_byte == '\n' && time_is_up()) {
                 time_up_pause();
-                start_time = now_seconds();
+                start_timer();
             }
         }
         close_text(file);

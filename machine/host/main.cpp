@@ -7,6 +7,7 @@
 #include "machine/host/command_line/arguments.h"
 #include "machine/host/command_line/help.h"
 #include "machine/host/ends/program_end.h"
+#include "machine/host/sound/sound_file.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/speech/speech_device.h"
 #include "machine/host/text/standard_input_text.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     set_program_end(finish);
     std::setlocale(LC_ALL, "");
     answer_help_or_version(argc, argv);
+    sound_file_start();
     voice_start();
     arguments_start(argc, argv);
     standard_input_text_start(argc, argv);

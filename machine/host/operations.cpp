@@ -6,6 +6,7 @@
 #include "machine/host/console.h"
 #include "machine/host/keyboard/keyboard.h"
 #include "machine/host/sound/sound.h"
+#include "machine/host/sound/sound_file.h"
 #include "machine/host/system/clock.h"
 #include "machine/host/processes/command.h"
 #include "machine/host/ends/ends.h"
@@ -46,6 +47,11 @@ void beeper_on(uint16_t hz)
 void beeper_off()
 {
     beeper_at(false, 0, program_time_ns());
+}
+
+int32_t held_seconds()
+{
+    return static_cast<int32_t>(voice_held_ns() / 1'000'000'000);
 }
 
 int read_key()
@@ -97,6 +103,7 @@ void exit_program(int status)
     close_all_text_files();
     voice_shutdown();
     audio_shutdown();
+    sound_file_end();
     // The process ends without running the destructors of static objects: no
     // thread is left to use them, and nothing of the program's needs them.
     end_now(status);

@@ -106,6 +106,9 @@ uint64_t sim_now_ms();
 void sim_set_now_seconds(int32_t seconds);
 // Moves the calendar clock by seconds (back when negative); virtual time is unchanged.
 void sim_shift_clock(int32_t seconds);
+// The user holds the display for ms, as a pause while reading aloud holds it:
+// time passes with the program held, and held_seconds counts it.
+void sim_hold_for(uint64_t ms);
 // Virtual ms that each byte the program writes to the error stream takes (before
 // text-mode translation: a file's LF costs once).
 void sim_set_error_byte_cost_ms(uint32_t ms);

@@ -10,6 +10,7 @@ constexpr int32_t start_seconds = 10 * 60 * 60;  // 10 o'clock on the first day
 
 uint64_t now_ms;
 int32_t base_seconds;
+uint64_t held_ms;  // sim_hold_for, in all
 uint32_t error_byte_cost_ms;
 uint64_t time_limit_ms;
 std::vector<sim_sound> sounds;
@@ -27,6 +28,7 @@ long counts[3];
 void sim_reset_clock()
 {
     now_ms = 0;
+    held_ms = 0;
     base_seconds = start_seconds;
     error_byte_cost_ms = 0;
     time_limit_ms = default_time_limit_ms;
@@ -70,6 +72,12 @@ void sim_set_now_seconds(int32_t seconds)
 void sim_shift_clock(int32_t seconds)
 {
     base_seconds += seconds;
+}
+
+void sim_hold_for(uint64_t ms)
+{
+    sim_advance(ms);
+    held_ms += ms;
 }
 
 void sim_set_error_byte_cost_ms(uint32_t ms)
@@ -121,4 +129,9 @@ void wait_ms(uint16_t ms)
 int32_t now_seconds()
 {
     return static_cast<int32_t>(static_cast<uint32_t>(base_seconds) + static_cast<uint32_t>(now_ms / 1000));
+}
+
+int32_t held_seconds()
+{
+    return static_cast<int32_t>(held_ms / 1000);
 }

@@ -682,7 +682,6 @@ TEST(voice_refusal, a_missing_part_or_a_bad_setting_is_named_before_anything_is_
     write_whole_file(dir.file("text.txt"), "text\n");
     write_whole_file(dir.file("sound.conf"),
                      "pcm.!default { type file; slave.pcm { type null }; file \"/dev/null\"; format \"raw\" }\n");
-    write_whole_file(dir.file("no_card.conf"), "pcm.!default { type hw; card 29 }\n");
     std::string odd_voice = dir.file("voice\x1B[31m\n.htsvoice");
     write_whole_file(odd_voice, "not a voice\n");
     std::string hanging = dir.file("hanging.sh");
@@ -700,7 +699,6 @@ TEST(voice_refusal, a_missing_part_or_a_bad_setting_is_named_before_anything_is_
         {"control bytes of a name", {"VELKORN_JTALK_VOICE=" + odd_voice}, "voice\\x1B[31m\\x0A.htsvoice is not a voice"},
         {"an engine that fails", {"VELKORN_JTALK=/bin/false"}, "made no sound when tried at start"},
         {"an engine that hangs", {"VELKORN_JTALK=" + hanging}, "gave no sound within 10 s"},
-        {"no sound device", {"ALSA_CONFIG_PATH=" + dir.file("no_card.conf")}, "sound device"},
     };
     for (const refusal_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -74,6 +74,20 @@ TEST_F(run_test, timer_starts_with_the_first_file_that_opens)
     EXPECT_EQ(lines_at_prompts, std::vector<int>{4});
 }
 
+TEST_F(run_test, time_the_display_was_held_for_is_no_reading_time)
+{
+    // 30 s a line, and a hold of two minutes at the first line end: counted, it
+    // would bring the pause there; left out, the pause comes at the third line
+    // end (90 s of reading), as without the hold.
+    sim_set_error_byte_cost_ms(15000);
+    sim_make_file("A.TXT", lines(5, "x"));
+    sim_when(sim_error_line_feeds, 1, [] { sim_hold_for(120'000); });
+    record_prompts(1);
+    sim_type("\r ");
+    EXPECT_EQ(sim_run("1 A.TXT"), 1);
+    EXPECT_EQ(lines_at_prompts, std::vector<int>{4});
+}
+
 struct set_back_case {
     int32_t seconds;
     bool pauses;

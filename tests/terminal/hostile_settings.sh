@@ -20,6 +20,7 @@ while IFS='|' read -r variable value shown others; do
     iconv -f UTF-8 -t UTF-8 err >/dev/null 2>&1 || fail "$variable: the sentence is not UTF-8: $(od -An -tx1 err)"
 done <<'TABLE'
 VELKORN_SPEECH_DEVICE|missing/\e]2;HIJACKED\a|device missing/\x1B]2;HIJACKED\x07: No such file|
+VELKORN_SOUND_FILE|missing/\e]2;HIJACKED\a|VELKORN_SOUND_FILE is missing/\x1B]2;HIJACKED\x07, which|
 VELKORN_FILE_ENCODING|UTF-8\e]2;HIJACKED\a|"UTF-8\x1B]2;HIJACKED\x07" (iconv|
 VELKORN_VOICE|\e[?1049h\e[?1000h|VELKORN_VOICE is \x1B[?1049h\x1B[?1000h, but|
 VELKORN_VOICE|\xc2\x9b?1049h|is \xC2\x9B?1049h, but|

@@ -291,14 +291,16 @@ void queue_keys(const byte* bytes, size_t count, bool more_to_read)
     }
 }
 
-// Whether an Escape is among the keys queued. A terminal sends a key's
-// sequence in one piece: an Escape that nothing follows is a key of its own,
-// unless an answer may still be coming, whose rest is then waited for.
-bool escape_queued()
+// Whether key is among the keys queued, and where: its offset and length. A
+// terminal sends a key's sequence in one piece: an Escape that nothing follows
+// is a key of its own, unless an answer may still be coming, whose rest is then
+// waited for.
+bool find_queued(int key, size_t& offset, size_t& length)
 {
-    for (size_t offset = 0; input_start + offset < input_end;) {
+    for (offset = 0; input_start + offset < input_end;) {
         if (!keyboard_is_terminal()) {
-            if (input[input_start + offset] == escape)
+            length = 1;
+            if (input[input_start + offset] == key)
                 return true;
             ++offset;
             continue;
@@ -307,11 +309,19 @@ bool escape_queued()
         input_item item = scan(offset, cut);
         if (item.kind != input_kind::key)
             continue;
-        if (item.key == escape)
+        length = item.length;
+        if (item.key == key)
             return true;
         offset += item.length;
     }
     return false;
+}
+
+bool escape_queued()
+{
+    size_t offset;
+    size_t length;
+    return find_queued(escape, offset, length);
 }
 
 }  // namespace
@@ -377,6 +387,20 @@ bool keyboard_escape_waiting()
         queue_keys(carried, count, false);
     }
     return decoded_key == escape || escape_after_queue || escape_queued();
+}
+
+bool keyboard_take_key(int key)
+{
+    if (decoded_key == key) {
+        decoded_key = -1;
+        return true;
+    }
+    size_t offset;
+    size_t length;
+    if (!find_queued(key, offset, length))
+        return false;
+    remove_from_queue(offset, length);
+    return true;
 }
 
 int keyboard_wait_fd()

@@ -16,6 +16,10 @@ bool keyboard_background(int& red, int& green, int& blue);
 // Reads what the terminal has ready, without waiting, and says whether an
 // Escape is among the keys typed and not yet read: read aloud, it ends the run.
 bool keyboard_escape_waiting();
+// Takes key out of the keys read by keyboard_escape_waiting and not yet read,
+// the first of them that is key, leaving the others in their order; whether
+// there was one.
+bool keyboard_take_key(int key);
 // What a wait for something else may also wait on, to look again at the keys
 // as soon as more are typed: standard input, or -1 while no more can be taken
 // (a pipe's or a file's bytes read ahead fill the buffer, or the input has

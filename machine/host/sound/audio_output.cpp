@@ -7,6 +7,7 @@
 
 #include "machine/host/sound/audio.h"
 #include "machine/host/sound/sound.h"
+#include "machine/host/sound/sound_file.h"
 #include "machine/host/system/threads.h"
 
 std::atomic<bool> audio_silenced{false};
@@ -156,4 +157,5 @@ void audio_shutdown()
 void audio_silence_now()
 {
     audio_silenced.store(true);
+    sound_file_end_now();
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "machine/host/sound/audio.h"
+#include "machine/host/sound/sound_file.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ void write_period(render_state& s)
     for (size_t i = 0; i < s.period; ++i)
         s.out[i] = static_cast<int16_t>(std::clamp<int32_t>(s.mix[i], INT16_MIN, INT16_MAX));
     device_write(s.out.data(), s.period);
+    sound_file_write(s.out.data(), s.period, frame_time(s.clock, s.next_frame));
     s.next_frame += static_cast<int64_t>(s.period);
 }
 

@@ -71,9 +71,14 @@ std::string shown_safely(std::string_view text)
     return shown;
 }
 
-void refuse_to_start(const std::string& sentence)
+void tell_before_start(const std::string& sentence)
 {
     std::string line = "velkorn: " + shown_safely(sentence) + "\n";
     write_all(STDERR_FILENO, line.data(), line.size());
+}
+
+void refuse_to_start(const std::string& sentence)
+{
+    tell_before_start(sentence);
     std::exit(1);
 }

@@ -13,3 +13,6 @@ std::string shown_safely(std::string_view text);
 // Says "velkorn: " and the sentence, shown safely, on the error stream and ends
 // the program with status 1: the one way out when the run cannot start.
 [[noreturn]] void refuse_to_start(const std::string& sentence);
+// Says "velkorn: " and the sentence, shown safely, on the error stream, and the
+// run goes on: what the user must know before the start prompt.
+void tell_before_start(const std::string& sentence);

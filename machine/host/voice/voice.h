@@ -31,8 +31,9 @@ void voice_stream_bytes(const byte* bytes, size_t count);
 
 // Returns once the voice has said everything shown so far. Call before the
 // program waits, sounds the beeper, runs a command or draws on the direct
-// console. An Escape typed while the voice is still reading ends the run (other
-// keys stay for the next key read).
+// console. An Escape typed while the voice is still reading ends the run, a
+// Space holds the reading until Space again (other keys stay for the next key
+// read).
 void voice_catch_up();
 inline void voice_wait_until_heard()
 {
@@ -55,6 +56,10 @@ inline void voice_wait_to_draw()
 // once and is the key read; Escape ends the run; any other key is read once the
 // voice has said everything.
 int voice_read_key();
+
+// How long pauses (Space while the text is read) have held the reading so far,
+// on the calendar clock.
+int64_t voice_held_ns();
 
 // One byte sent to the speech device (the printer BIOS's output): a complete
 // paragraph frame set sounds its cue after what is being read.

@@ -48,6 +48,7 @@ struct voice_item {
     paragraph_cue cue_kind = paragraph_cue::none;
     uint64_t sentence = 0;   // its number among the sentences shown (words only)
     uint64_t generation = 0;
+    uint64_t serial = 0;     // its number among the items queued
 };
 
 // Shared by the program's thread and the worker, guarded by lock. Never freed:
@@ -65,6 +66,10 @@ struct voice_state {
     std::deque<std::pair<uint64_t, uint64_t>> sentence_marks;
     uint64_t sentences_heard = 0;
     uint64_t sentences_skipped = 0;  // the engine gave no sound for them, whatever it did instead
+    // What a pause would say again: the items queued and not yet heard to their
+    // end, and for each item made, its serial and the clips queued once it was.
+    std::deque<voice_item> unheard;
+    std::deque<std::pair<uint64_t, uint64_t>> item_marks;
 };
 
 voice_state& shared()
@@ -88,6 +93,10 @@ voice_splitter splitter;
 frame_reader frames;
 std::vector<voice_piece> pieces;
 uint64_t sentences_shown = 0;
+uint64_t items_queued = 0;
+// The time the reading was held for by pauses, on the calendar clock that the
+// minute timer reads.
+int64_t held_ns = 0;
 bool reading_ended = false;   // an Escape ended the run: nothing more is read or waited for
 // No key has been read yet: what is shown is the start screen, drawn whole at
 // once. Its only words are the hidden notice, with no line on the screen for the
@@ -98,6 +107,9 @@ bool on_start_screen = true;
 // Typed while the voice still reads, it stops the voice and answers the key read.
 constexpr int key_return = 0x0D;
 constexpr int key_escape = 0x1B;
+// Typed while the text is read, it holds the voice and the display; again, it
+// goes on from the start of the sentence that was cut.
+constexpr int key_space = 0x20;
 
 void add_silence(std::vector<int16_t>& samples, int ms)
 {
@@ -305,6 +317,7 @@ void work()
                 }
                 if (next.item.kind == voice_item::words)
                     v.sentence_marks.emplace_back(next.item.sentence, v.clips_queued);
+                v.item_marks.emplace_back(next.item.serial, v.clips_queued);
             }
             making.pop_front();
             v.making = !making.empty() || !v.items.empty();
@@ -316,9 +329,25 @@ void work()
     engine_discard(spare);
 }
 
+// With lock held: drops from unheard the items heard to their end, as every
+// look at how far the voice has got does, so that it holds only what a pause
+// may have to say again.
+void forget_heard_locked(voice_state& v)
+{
+    uint64_t played = v.clips_queued - audio_clips_pending();
+    uint64_t heard = 0;
+    while (!v.item_marks.empty() && v.item_marks.front().second <= played) {
+        heard = v.item_marks.front().first;
+        v.item_marks.pop_front();
+    }
+    while (!v.unheard.empty() && v.unheard.front().serial <= heard)
+        v.unheard.pop_front();
+}
+
 // With lock held: how many sentences have been heard to their end.
 uint64_t heard_locked(voice_state& v)
 {
+    forget_heard_locked(v);
     uint64_t played = v.clips_queued - audio_clips_pending();
     while (!v.sentence_marks.empty() && v.sentence_marks.front().second <= played) {
         v.sentences_heard = v.sentence_marks.front().first;
@@ -329,6 +358,7 @@ uint64_t heard_locked(voice_state& v)
 
 bool caught_up_locked(voice_state& v)
 {
+    forget_heard_locked(v);
     return v.items.empty() && !v.making && audio_clips_pending() == 0;
 }
 
@@ -349,10 +379,13 @@ void queue_item(voice_item item)
 {
     if (worker == nullptr)
         start_worker();
+    if (item.serial == 0)
+        item.serial = ++items_queued;
     voice_state& v = shared();
     {
         std::lock_guard<std::mutex> hold(v.lock);
         item.generation = v.generation;
+        v.unheard.push_back(item);
         v.items.push_back(std::move(item));
     }
     wake_event(work_event);
@@ -383,6 +416,41 @@ void hand_over_pieces()
     voice_silence();
     reading_ended = true;
     end_as_program();
+}
+
+int64_t calendar_ns()
+{
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// A Space typed while the text is read: the voice falls silent and the display
+// waits with it, until Space again, when the voice begins again at the start of
+// the sentence it was on. Other keys are taken and dropped meanwhile; Escape
+// ends the run.
+void hold_reading()
+{
+    voice_state& v = shared();
+    std::deque<voice_item> again;
+    uint64_t heard;
+    {
+        std::lock_guard<std::mutex> hold(v.lock);
+        heard = heard_locked(v);
+        again = v.unheard;
+    }
+    voice_silence();
+    int64_t held_from = calendar_ns();
+    for (int key = keyboard_read_key(); key != key_space; key = keyboard_read_key())
+        if (key == key_escape)
+            end_for_escape();
+    held_ns += std::max<int64_t>(calendar_ns() - held_from, 0);
+    {
+        std::lock_guard<std::mutex> hold(v.lock);
+        v.sentences_heard = heard;
+    }
+    for (voice_item& item : again)
+        queue_item(std::move(item));
 }
 
 // Blocks until the voice has moved on (the worker or the audio output wrote the
@@ -416,10 +484,15 @@ bool wait_for_voice(condition ready, key_check answered)
     }
 }
 
+// The same while the text is read: a Space typed meanwhile holds the reading.
 template <typename condition>
 void wait_for_voice(condition ready)
 {
-    wait_for_voice(ready, [] { return false; });
+    wait_for_voice(ready, [] {
+        if (keyboard_take_key(key_space))
+            hold_reading();
+        return false;
+    });
 }
 
 }  // namespace
@@ -511,6 +584,8 @@ void voice_silence()
         v.items.clear();
         v.sentence_marks.clear();
         v.sentences_heard = sentences_shown;
+        v.unheard.clear();
+        v.item_marks.clear();
         audio_clear_clips();
     }
     // The worker ends the engines of what was dropped as soon as it wakes.
@@ -546,4 +621,9 @@ void voice_shutdown()
     // Never waited for: a full or lost error stream must not hold up the end.
     int error = 0;
     write_what_is_taken(STDERR_FILENO, notice.data(), notice.size(), error);
+}
+
+int64_t voice_held_ns()
+{
+    return held_ns;
 }

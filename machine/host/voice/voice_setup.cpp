@@ -12,6 +12,7 @@
 #include <string>
 
 #include "machine/host/sound/sound.h"
+#include "machine/host/sound/sound_file.h"
 #include "machine/host/system/messages.h"
 #include "machine/host/processes/program_path.h"
 #include "machine/host/voice/voice.h"
@@ -132,9 +133,12 @@ void voice_start()
     engine_settings settings = checked_settings();
     audio_for_long_sounds();
     audio_start();
-    if (!audio_has_device())
-        refuse("reading aloud needs a sound device, and ALSA's default device cannot be opened: check the sound "
-               "setup (aplay -L lists the devices), or leave " + std::string(voice_variable) + " unset.");
+    // A machine without a sound card (a server, a container, a login from afar)
+    // still reads at the voice's pace; the user learns where the sound can go.
+    if (!audio_has_device() && !sound_file_on())
+        tell_before_start("no sound device could be opened (ALSA's default device), so the text is read aloud "
+                          "unheard at the voice's pace: set VELKORN_SOUND_FILE to a file name to keep the sound "
+                          "in a WAV file, or check the sound setup (aplay -L lists the devices).");
     try_engine(settings);
     voice_on = true;
     voice_words_start(settings.dictionary);

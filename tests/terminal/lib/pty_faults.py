@@ -857,7 +857,7 @@ def sound_device_never_opens():
             check(canonical(master), "%s: the terminal's mode is changed" % what)
             said = read_for(master, 1.0)
             if ending is None:
-                check(b"needs a sound device" in said, "%s: no word of the missing sound device; it said %r"
+                check(b"no sound device could be opened" in said, "%s: no word of the missing sound device; it said %r"
                       % (what, said[-200:]))
         os.close(master)
 
