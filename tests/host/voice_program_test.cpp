@@ -583,8 +583,8 @@ TEST_F(voice_program, each_paragraph_sounds_its_cue_after_it_has_been_read)
 // opens it on a look at the clock once the calendar second is at least two past
 // the one of its last read, so that its offset can stay up to two seconds old.
 // Every open of the file is watched for, those of the engines (which inherit the
-// shifter) among them: once two seconds of the last one have passed, the
-// program's next look at the clock reads the file again.
+// shifter) among them: once the second two past that of the last one has begun,
+// the program's next look at the clock reads the file again.
 class clock_file_reads {
 public:
     clock_file_reads(const std::string& dir, std::string name) : name(std::move(name))
