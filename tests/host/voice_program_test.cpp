@@ -38,11 +38,12 @@ const std::string trial_line = "あ";
 const std::string restore_sequence = "\x1B[m\x1B[?25h";
 
 // An engine that records each line it is given in heard.txt, then has the real
-// engine read it; before that, shell lines of its own (to hang, say).
+// engine read it; before that, shell lines of its own (to hang, say). One started
+// ahead that the run's end leaves unused is given none, and records nothing.
 std::string recording_engine(const voice_session& s, const std::string& before = "")
 {
     std::string path = s.file("engine.sh");
-    std::ofstream(path) << "#!/bin/sh\nline=$(head -n 1)\nprintf '%s\\n' \"$line\" >> '" << s.file("heard.txt") << "'\n"
+    std::ofstream(path) << "#!/bin/sh\nIFS= read -r line || [ -n \"$line\" ] || exit 0\nprintf '%s\\n' \"$line\" >> '" << s.file("heard.txt") << "'\n"
                         << before << "printf '%s\\n' \"$line\" | exec /usr/bin/open_jtalk \"$@\"\n";
     chmod(path.c_str(), 0755);
     return path;
