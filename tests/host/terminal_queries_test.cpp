@@ -46,22 +46,28 @@ struct late_terminal_run {
 };
 
 // Runs the program with no arguments (its usage screen) on a terminal that
-// answers the cursor query answer_delay after it, then a shell that waits a
-// while and reports what was left in the terminal's input as LEFT[...].
+// answers the cursor query answer_delay after it (never when the answer is
+// empty), then a shell that, once the answer has been typed, reports what was
+// left in the terminal's input as LEFT[...]. A read of the terminal takes in
+// all typed before it.
 late_terminal_run run_with_late_answer(std::chrono::milliseconds answer_delay, const std::string& answer)
 {
+    scratch_directory dir;
+    std::string typed = dir.file("answer_typed");
     int terminal = -1;
     pid_t child = fork_on_terminal(terminal);
     if (child == 0) {
         const char* script =
-            "\"$0\" >/dev/null; sleep 1.5; stty -icanon -echo min 0 time 0;"
+            "\"$0\" >/dev/null; printf 'ENDED'; until [ -e \"$1\" ]; do sleep 0.01; done;"
+            " stty -icanon -echo min 0 time 0;"
             " printf 'LEFT[%s]' \"$(head -c 64 | od -An -tx1 | tr -d ' \\n')\"";
-        execl("/bin/sh", "sh", "-c", script, VELKORN_BINARY, static_cast<char*>(nullptr));
+        execl("/bin/sh", "sh", "-c", script, VELKORN_BINARY, typed.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     late_terminal_run run;
     steady::time_point answer_at{};
     bool answered = false;
+    bool told = false;
     steady::time_point give_up = steady::now() + std::chrono::seconds(10);
     while (steady::now() < give_up && run.shown.find(']', run.shown.find("LEFT[")) == std::string::npos) {
         pollfd ready{terminal, POLLIN, 0};
@@ -77,9 +83,13 @@ late_terminal_run run_with_late_answer(std::chrono::milliseconds answer_delay, c
             run.asked = true;
             answer_at = steady::now() + answer_delay;
         }
-        if (run.asked && !answered && steady::now() >= answer_at) {
+        if (run.asked && !answered && !answer.empty() && steady::now() >= answer_at) {
             answered = true;
             EXPECT_EQ(write(terminal, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+        }
+        if (!told && (answered || answer.empty()) && run.shown.find("ENDED") != std::string::npos) {
+            told = true;
+            write_whole_file(typed, "");
         }
     }
     close(terminal);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "machine/host/text/iso_2022_jp.h"
@@ -172,7 +173,11 @@ TEST(text_encoding, a_fifo_is_judged_on_its_first_block_that_is_not_ascii)
         std::string first = "Chapter 1\n";
         std::string second = encoded(prose, "EUC-JP");
         EXPECT_EQ(::write(fd, first.data(), first.size()), static_cast<ssize_t>(first.size()));
-        usleep(100 * 1000);
+        // The second block comes once the reader has taken the first.
+        int unread = 1;
+        for (int i = 0; i < 10000 && ioctl(fd, FIONREAD, &unread) == 0 && unread > 0; ++i)
+            usleep(1000);
+        EXPECT_EQ(unread, 0);
         EXPECT_EQ(::write(fd, second.data(), second.size()), static_cast<ssize_t>(second.size()));
         ::close(fd);
     });

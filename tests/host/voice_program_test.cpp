@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <ctime>
 #include <set>
 #include <sstream>
 
@@ -35,11 +38,12 @@ const std::string trial_line = "あ";
 const std::string restore_sequence = "\x1B[m\x1B[?25h";
 
 // An engine that records each line it is given in heard.txt, then has the real
-// engine read it; before that, shell lines of its own (to hang, say).
+// engine read it; before that, shell lines of its own (to hang, say). One started
+// ahead that the run's end leaves unused is given none, and records nothing.
 std::string recording_engine(const voice_session& s, const std::string& before = "")
 {
     std::string path = s.file("engine.sh");
-    std::ofstream(path) << "#!/bin/sh\nline=$(head -n 1)\nprintf '%s\\n' \"$line\" >> '" << s.file("heard.txt") << "'\n"
+    std::ofstream(path) << "#!/bin/sh\nIFS= read -r line || [ -n \"$line\" ] || exit 0\nprintf '%s\\n' \"$line\" >> '" << s.file("heard.txt") << "'\n"
                         << before << "printf '%s\\n' \"$line\" | exec /usr/bin/open_jtalk \"$@\"\n";
     chmod(path.c_str(), 0755);
     return path;
@@ -114,6 +118,7 @@ TEST_F(voice_program, the_notice_is_heard_before_the_first_key_and_the_start_scr
     EXPECT_LT(prompt_shown, heard.back().end);
     session.type("\x1B");
     EXPECT_EQ(session.wait_exit(10), 1);
+    ASSERT_TRUE(session.all_received(5));
     EXPECT_EQ(session.sounds().size(), heard.size());
 }
 
@@ -204,8 +209,9 @@ TEST_F(voice_program, the_start_prompt_is_drawn_before_the_notice_is_heard_and_r
 TEST_F(voice_program, a_wrapped_text_is_read_sentence_by_sentence_with_the_display_one_sentence_ahead)
 {
     std::ofstream(session.file("text.txt")) << cp932_of(wrapped_sentences);
+    // The notice has been heard to its end and the capture gone on quiet for
+    // longer than the silences sounds() bridges: the text's sound stands apart.
     ASSERT_TRUE(start({"15", "text.txt"}));
-    session.pause(1);  // the notice's sound apart from the text's
     double key = session.now();
     session.type("\r");
     ASSERT_EQ(session.wait_exit(60), 1);
@@ -282,16 +288,20 @@ TEST_F(voice_program, engines_wait_loaded_for_the_next_sentence_and_none_outlive
     chmod(engine.c_str(), 0755);
     std::ofstream(session.file("text.txt")) << cp932_of("花が咲いた。\n");
     ASSERT_TRUE(start({"15", "text.txt"}, {"VELKORN_JTALK=" + engine}));
-    session.pause(1.5);  // the notice heard
+    // The notice heard, an engine is started and left waiting for the text.
     std::set<std::string> waiting;
-    for (const std::string& line : lines_of(read_whole_file(log))) {
-        std::istringstream words(line);
-        std::string what, pid;
-        words >> what >> pid;
-        if (what == "started")
-            waiting.insert(pid);
-        else
-            waiting.erase(pid);
+    for (double until = session.now() + 10; waiting.empty() && session.now() < until;) {
+        for (const std::string& line : lines_of(read_whole_file(log))) {
+            std::istringstream words(line);
+            std::string what, pid;
+            words >> what >> pid;
+            if (what == "started")
+                waiting.insert(pid);
+            else
+                waiting.erase(pid);
+        }
+        if (waiting.empty())
+            session.pause(0.01);
     }
     ASSERT_FALSE(waiting.empty()) << read_whole_file(log);
     session.type("\r");
@@ -327,21 +337,18 @@ TEST_F(voice_program, escape_while_reading_ends_the_run_at_once_and_shows_nothin
         "長い文がここから始まり、ゆっくりと読み上げられていくあいだに、聞き手は途中で読むのをやめたくなる。\n"
         "最後の文。\n");
     ASSERT_TRUE(start({"15", "text.txt"}));
-    session.pause(1);
     double key = session.now();
     session.type("\r");
-    ASSERT_GT(session.when_sound_from(key, 10), 0);
-    session.pause(1.5);  // inside the long sentence
+    // A second and a half into the long sentence.
+    ASSERT_GT(session.when_sound_from(key, 10, 1.5), 0);
     double pressed = session.now();
     session.type("\x1B");
     EXPECT_EQ(session.wait_exit(10), 1);
+    ASSERT_TRUE(session.all_received(5));
     std::vector<sound_span> spans = spans_after(session.sounds(0.05), key);
     ASSERT_FALSE(spans.empty());
     // The sentence goes on for seconds more when nothing stops it.
     EXPECT_LT(spans.back().end - pressed, 0.3) << "heard:" << listed(spans);
-    // The terminal's last bytes may still be on their way when the program has ended.
-    EXPECT_GT(session.when_shown(restore_sequence, 5), 0);
-    session.pause(0.2);
     EXPECT_EQ(session.when_shown("最後の文", 0), -1);
     std::string shown = session.shown();
     ASSERT_GE(shown.size(), restore_sequence.size());
@@ -381,16 +388,15 @@ void expect_each_run_goes_on(const std::vector<failing_engine_case>& cases)
         std::ofstream(s.file("text.txt")) << cp932_of(c.text);
         s.start({"15", "text.txt"}, {"VELKORN_JTALK=" + recording_engine(s, c.instead)});
         ASSERT_GT(prompt_after_notice(s), 0);
-        s.pause(1);
         double key = s.now();
         s.type("\r");
         ASSERT_EQ(s.wait_exit(40), 1);
+        ASSERT_TRUE(s.all_received(5));
         EXPECT_EQ(spans_after(s.sounds(), key).size(), c.heard) << "heard:" << listed(s.sounds());
         std::string notice = skipped_notice(c.skipped);
         if (c.skipped > 0) {
-            EXPECT_GT(s.when_shown(notice, 5), 0);  // the last bytes may still be on their way
+            EXPECT_GT(s.when_shown(notice, 0), 0);
         }
-        s.pause(0.2);
         std::string shown = s.shown();
         EXPECT_EQ(shown.find("sentence, which was skipped") == std::string::npos
                       && shown.find("sentences, which were skipped") == std::string::npos,
@@ -490,7 +496,7 @@ TEST_F(voice_program, an_engine_that_cannot_be_started_leaves_its_sentence_count
             ASSERT_EQ(prlimit(s.program(), RLIMIT_NOFILE, &none_more, nullptr), 0);
         }
         ASSERT_EQ(s.wait_exit(60), 1);
-        s.pause(0.2);  // the last bytes may still be on their way
+        ASSERT_TRUE(s.all_received(5));
         size_t heard = spans_after(s.sounds(), key).size();
         int skipped = skipped_count(s.shown());
         EXPECT_EQ(heard + static_cast<size_t>(skipped), 5u + (notice_heard ? 0 : 1))
@@ -543,10 +549,10 @@ TEST_F(voice_program, each_paragraph_sounds_its_cue_after_it_has_been_read)
         std::ofstream(s.file("text.txt")) << cp932_of("一つ目の段落です。\n　二つ目の段落です。\n　三つ目の段落です。\n");
         s.start({"15", c.option, "text.txt"}, {"VELKORN_SPEECH_DEVICE=" + s.file("device")});
         ASSERT_GT(prompt_after_notice(s), 0);
-        s.pause(1);
         double key = s.now();
         s.type("\r");
         ASSERT_EQ(s.wait_exit(60), 1);
+        ASSERT_TRUE(s.all_received(5));
 
         std::vector<int16_t> sound = s.samples();
         std::vector<int16_t> cue = cue_samples(c.cue);
@@ -574,6 +580,61 @@ TEST_F(voice_program, each_paragraph_sounds_its_cue_after_it_has_been_read)
     }
 }
 
+// When a clock shifter with a cache of one second reads its file: libfaketime
+// opens it on a look at the clock once the calendar second is at least two past
+// the one of its last read, so that its offset can stay up to two seconds old.
+// Every open of the file is watched for, those of the engines (which inherit the
+// shifter) among them: once the second two past that of the last one has begun,
+// the program's next look at the clock reads the file again.
+class clock_file_reads {
+public:
+    clock_file_reads(const std::string& dir, std::string name) : name(std::move(name))
+    {
+        watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        inotify_add_watch(watch, dir.c_str(), IN_OPEN);
+    }
+    ~clock_file_reads() { close(watch); }
+    clock_file_reads(const clock_file_reads&) = delete;
+    clock_file_reads& operator=(const clock_file_reads&) = delete;
+
+    // Waits until what the file says now is what the program's next look at the
+    // clock takes.
+    void wait_until_read_anew()
+    {
+        take_opens();
+        double due = std::floor(last_open) + 2;
+        while (calendar_now() < due) {
+            voice_session::pause(0.01);
+            take_opens();
+            due = std::max(due, std::floor(last_open) + 2);
+        }
+    }
+
+private:
+    static double calendar_now()
+    {
+        timespec t;
+        clock_gettime(CLOCK_REALTIME, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    }
+    void take_opens()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && name == event->name)
+                    last_open = calendar_now();
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    std::string name;
+    int watch = -1;
+    double last_open = 0;
+};
+
 struct time_up_case {
     const char* minutes;  // the argument
     const std::string first_drawn;  // what the pause draws first
@@ -593,6 +654,7 @@ TEST_F(voice_program, the_time_up_pause_comes_after_its_line_is_heard_and_escape
         int feed = open(s.file("feed").c_str(), O_RDWR);
         std::string clock = s.file("clock");
         std::ofstream(clock) << "+0\n";
+        clock_file_reads reads(s.dir, "clock");
         // The calendar clock jumps while the sound is at rest; the monotonic clock
         // jumps with it, so the program's waits keep their length. The clock file is
         // read at most once a second: read on every call from several threads, the
@@ -606,14 +668,17 @@ TEST_F(voice_program, the_time_up_pause_comes_after_its_line_is_heard_and_escape
                                       std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "")
                                           + ":verify_asan_link_order=0"});
         ASSERT_GT(prompt_after_notice(s, 1), 0);
+        double key = s.now();
         s.type("\r");
         std::string first = cp932_of(sentences[0] + "\n");
         ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
         ASSERT_GT(s.when_shown(sentences[0], 10), 0);
-        s.pause(4);  // heard, and the sound device idle for a while since
+        // The clock moves once the sentence has been heard to its end.
+        ASSERT_GT(s.when_heard_from(key, 0.9 * engine_voice_seconds(sentences[0]), 30), 0)
+            << "heard:" << listed(s.sounds());
         std::ofstream(clock + ".new") << "+120\n";
         std::rename((clock + ".new").c_str(), clock.c_str());
-        s.pause(1.5);  // the shifter has read the new time
+        reads.wait_until_read_anew();
         double moved = s.now();
         std::string line = cp932_of(sentences[1] + sentences[2] + "\n");
         ASSERT_EQ(write(feed, line.data(), line.size()), static_cast<ssize_t>(line.size()));
@@ -630,9 +695,18 @@ TEST_F(voice_program, the_time_up_pause_comes_after_its_line_is_heard_and_escape
             prompted = s.when_shown(continue_prompt, 10);
             ASSERT_GT(prompted, 0);
         }
-        s.pause(0.5);
+        // The sound goes on to the device for half a second after its last
+        // sound before the device rests: what it recorded after the prompt, or
+        // up to its rest, is the program's chance to sound there.
+        for (double until = s.now() + 10; s.now() < until; s.pause(0.01)) {
+            std::vector<sound_span> all = s.sounds();
+            double last = all.empty() ? 0 : all.back().end;
+            if (s.captured_until() >= std::min(prompted + 0.3, last + 0.4))
+                break;
+        }
         s.type("\x1B");
         EXPECT_EQ(s.wait_exit(10), 1);
+        ASSERT_TRUE(s.all_received(5));
         EXPECT_EQ(spans_after(s.sounds(), moved).size() - spans_after(s.sounds(), paused).size(), 2u)
             << "heard:" << listed(s.sounds());
         EXPECT_TRUE(spans_after(s.sounds(), prompted).empty()) << "heard:" << listed(s.sounds());
@@ -657,11 +731,12 @@ TEST_F(voice_program, escape_and_ctrl_c_silence_the_voice_at_once)
         voice_session s;
         std::ofstream(s.file("text.txt")) << cp932_of(joined(sentences));
         s.start({"15", "text.txt"});
-        ASSERT_GT(s.when_sound_from(0, 30), 0);
-        s.pause(1.0);
+        // A second into the notice.
+        ASSERT_GT(s.when_sound_from(0, 30, 1.0), 0);
         double pressed = s.now();
         s.type(c.key);
         EXPECT_EQ(s.wait_exit(10), c.status);
+        ASSERT_TRUE(s.all_received(5));
         std::vector<sound_span> spans = s.sounds(0.05);
         ASSERT_FALSE(spans.empty());
         // The notice goes on for seconds more when nothing stops it.

@@ -161,26 +161,54 @@ void voice_session::collect()
         }
         pollfd waits[2] = {{capture, POLLIN, 0}, {shown_fd, POLLIN, 0}};
         poll(waits, 2, 10);
-        if (waits[0].revents & POLLIN) {
-            ssize_t n = read(capture, buffer, sizeof buffer);
-            if (n > 0) {
-                std::lock_guard<std::mutex> hold(lock);
-                std::string bytes = odd_byte + std::string(buffer, static_cast<size_t>(n));
-                size_t whole = bytes.size() / 2 * 2;
-                for (size_t i = 0; i < whole; i += 2)
-                    sound.push_back(static_cast<int16_t>(static_cast<unsigned char>(bytes[i])
-                                                         | static_cast<unsigned char>(bytes[i + 1]) << 8));
-                odd_byte = bytes.substr(whole);
-                sound_arrivals.push_back({now(), sound.size()});
-            }
+        ssize_t n = (waits[0].revents & POLLIN) ? read(capture, buffer, sizeof buffer) : 0;
+        if (n > 0) {
+            std::lock_guard<std::mutex> hold(lock);
+            std::string bytes = odd_byte + std::string(buffer, static_cast<size_t>(n));
+            size_t whole = bytes.size() / 2 * 2;
+            for (size_t i = 0; i < whole; i += 2)
+                sound.push_back(static_cast<int16_t>(static_cast<unsigned char>(bytes[i])
+                                                     | static_cast<unsigned char>(bytes[i + 1]) << 8));
+            odd_byte = bytes.substr(whole);
+            sound_arrivals.push_back({now(), sound.size()});
+        } else {
+            std::lock_guard<std::mutex> hold(lock);
+            ++capture_emptied;
         }
         if (shown_fd >= 0 && (waits[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
-            ssize_t n = read(shown_fd, buffer, sizeof buffer);
-            if (n > 0)
-                take_output(buffer, static_cast<size_t>(n));
-            else if (n == 0 || errno != EAGAIN)
+            ssize_t got = read(shown_fd, buffer, sizeof buffer);
+            if (got > 0)
+                take_output(buffer, static_cast<size_t>(got));
+            else if (got == 0 || errno != EAGAIN) {
                 terminal_open = false;  // the program has ended: the terminal's other side is closed
+                std::lock_guard<std::mutex> hold(lock);
+                terminal_closed = true;
+            }
         }
+    }
+}
+
+bool voice_session::all_received(double timeout)
+{
+    if (status < 0)
+        return false;
+    uint64_t emptied;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        emptied = capture_emptied;
+    }
+    // The first time it is found empty after this may have been looked at
+    // before the program's last write; the second was looked at after it.
+    double until = now() + timeout;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (terminal_closed && capture_emptied >= emptied + 2)
+                return true;
+        }
+        if (now() > until)
+            return false;
+        pause(0.005);
     }
 }
 
@@ -289,9 +317,16 @@ double voice_session::when_sound_from(double after, double timeout, double lasti
 
 double voice_session::when_heard_for(double seconds, double timeout, double join)
 {
+    return when_heard_from(-1, seconds, timeout, join);
+}
+
+double voice_session::when_heard_from(double after, double seconds, double timeout, double join)
+{
     double until = now() + timeout;
     for (;;) {
         std::vector<sound_span> spans = sounds(join);
+        spans.erase(spans.begin(), std::find_if(spans.begin(), spans.end(),
+                                                [after](const sound_span& s) { return s.start >= after; }));
         double captured_to = captured_until();
         if (!spans.empty() && spans.back().end - spans.front().start >= seconds && captured_to > spans.back().end + join)
             return spans.back().end;

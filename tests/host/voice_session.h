@@ -63,6 +63,13 @@ public:
     // and then the capture had gone on quiet for join: the end of its last
     // sound, waiting for that at most timeout seconds; -1 when it never came.
     double when_heard_for(double seconds, double timeout, double join = 0.3);
+    // The same for what is heard from the first stretch that begins at after or
+    // later.
+    double when_heard_from(double after, double seconds, double timeout, double join = 0.3);
+    // Once the program has ended (wait_exit), waits at most timeout seconds until
+    // all it wrote to the terminal and all it played have been received: the
+    // terminal's other side has closed and the capture been found empty since.
+    bool all_received(double timeout);
     // The moment up to which the sound has been captured: what was heard until
     // then is all in sounds().
     double captured_until();
@@ -98,6 +105,9 @@ private:
     std::vector<int16_t> sound;
     std::vector<arrival> sound_arrivals;
     std::string odd_byte;
+    bool terminal_closed = false;
+    // How often the reader has found the capture empty.
+    uint64_t capture_emptied = 0;
 };
 
 // Open JTalk's own reading of one line of UTF-8 text, as the program runs it:

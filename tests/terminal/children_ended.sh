@@ -50,23 +50,26 @@ for _ in $(seq 1 100); do [ "$(wc -l <children)" -ge 2 ] && break; sleep 0.05; d
 kill -TERM "$(cat pid)"
 expect_none_left "the command processor's"
 
-# An engine wrapper that leaves a child behind while it reads aloud.
-if command -v open_jtalk >/dev/null; then
-    cat >engine.sh <<'SCRIPT'
+# An engine wrapper that leaves a child behind while it reads aloud. Without
+# the engine this part cannot run: the test says it was skipped (77), not passed.
+if ! command -v open_jtalk >/dev/null; then
+    echo "SKIP: the engine wrapper's part needs open_jtalk (scripts/setup.sh installs it)" >&2
+    exit 77
+fi
+cat >engine.sh <<'SCRIPT'
 #!/bin/sh
 sleep 1000 </dev/null >/dev/null 2>&1 &
 echo $! >>"$CHILDREN"
 exec open_jtalk "$@"
 SCRIPT
-    chmod +x engine.sh
-    printf 'pcm.!default { type file; slave.pcm { type null }; file "%s/sound.wav"; format "wav" }\n' "$work" >asound.conf
-    : >children
-    rm -f status
-    stop_server
-    run_script_in_pane 80 25 "ALSA_CONFIG_PATH=$work/asound.conf CHILDREN=$work/children VELKORN_VOICE=jtalk VELKORN_JTALK=$work/engine.sh velkorn 15 text.txt"
-    wait_for "リターンキーでスタート" 20
-    [ -s children ] || fail "the engine wrapper never ran"
-    kill -TERM "$(cat pid)"
-    expect_none_left "the engine wrapper's"
-fi
+chmod +x engine.sh
+printf 'pcm.!default { type file; slave.pcm { type null }; file "%s/sound.wav"; format "wav" }\n' "$work" >asound.conf
+: >children
+rm -f status
+stop_server
+run_script_in_pane 80 25 "ALSA_CONFIG_PATH=$work/asound.conf CHILDREN=$work/children VELKORN_VOICE=jtalk VELKORN_JTALK=$work/engine.sh velkorn 15 text.txt"
+wait_for "リターンキーでスタート" 20
+[ -s children ] || fail "the engine wrapper never ran"
+kill -TERM "$(cat pid)"
+expect_none_left "the engine wrapper's"
 echo PASS

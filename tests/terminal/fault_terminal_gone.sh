@@ -18,12 +18,11 @@ cpu_ticks() {
 # program, anything either started), zombies aside.
 check_gone() {
     local what=$1 pid=$2 session=$3 before after left p i
+    before=$(cpu_ticks "$pid")
     if ! gone_within 1000 "$pid"; then
-        before=$(cpu_ticks "$pid")
-        sleep 1
         after=$(cpu_ticks "$pid")
         kill -KILL "$pid" 2>/dev/null || true
-        fail "$what: still running a second after the terminal went ($((after - before)) ticks of CPU in the next second)"
+        fail "$what: still running a second after the terminal went ($((after - before)) ticks of CPU in that second)"
     fi
     # The rest of the session goes within seconds (the hang-up takes a moment
     # to reach each process on a loaded machine).
