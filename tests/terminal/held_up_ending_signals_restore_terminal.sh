@@ -2,5 +2,5 @@
 # then ends the run by that signal.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" ending_signals_restore_terminal || fail "see above"
+pty_scenario ending_signals_restore_terminal
 echo PASS

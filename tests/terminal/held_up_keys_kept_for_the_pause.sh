@@ -2,5 +2,5 @@
 # up keeps every key for the next prompt: the time-up prompt hears them all.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" keys_kept_for_the_pause || fail "see above"
+pty_scenario keys_kept_for_the_pause
 echo PASS

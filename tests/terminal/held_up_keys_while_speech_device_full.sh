@@ -3,5 +3,5 @@
 # dropped whole, never read as Escape.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" keys_while_speech_device_full || fail "see above"
+pty_scenario keys_while_speech_device_full
 echo PASS

@@ -2,5 +2,5 @@
 # any key: the start prompt still waits for Return.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" late_answer_in_two_pieces || fail "see above"
+pty_scenario late_answer_in_two_pieces
 echo PASS

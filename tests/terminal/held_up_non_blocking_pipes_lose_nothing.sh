@@ -2,5 +2,5 @@
 # byte arrives.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" non_blocking_pipes_lose_nothing || fail "see above"
+pty_scenario non_blocking_pipes_lose_nothing
 echo PASS

@@ -2,5 +2,5 @@
 # back waits for it for a minute and then gives up: one writer, and it ends.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" restore_writer_gives_up || fail "see above"
+pty_scenario restore_writer_gives_up
 echo PASS

@@ -3,5 +3,5 @@
 # until the space.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" shift_f3_during_melody || fail "see above"
+pty_scenario shift_f3_during_melody
 echo PASS

@@ -4,5 +4,5 @@
 # one (started by setsid).
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" sigterm_on_full_terminal || fail "see above"
+pty_scenario sigterm_on_full_terminal
 echo PASS

@@ -3,5 +3,5 @@
 # reading aloud says there is none).
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" sound_device_never_opens || fail "see above"
+pty_scenario sound_device_never_opens
 echo PASS

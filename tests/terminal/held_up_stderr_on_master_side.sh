@@ -2,5 +2,5 @@
 # side, and SIGTERM ends the run when that side reads nothing.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" stderr_on_master_side || fail "see above"
+pty_scenario stderr_on_master_side
 echo PASS

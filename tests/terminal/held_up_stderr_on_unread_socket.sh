@@ -2,5 +2,5 @@
 # ends the run held in its write.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" stderr_on_unread_socket || fail "see above"
+pty_scenario stderr_on_unread_socket
 echo PASS

@@ -2,5 +2,5 @@
 # non-blocking, and SIGTERM still ends the run at once with the screen put right.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" stop_while_terminal_full || fail "see above"
+pty_scenario stop_while_terminal_full
 echo PASS

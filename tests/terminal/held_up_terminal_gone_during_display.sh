@@ -2,5 +2,5 @@
 # not spin.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" terminal_gone_during_display || fail "see above"
+pty_scenario terminal_gone_during_display
 echo PASS

@@ -2,5 +2,5 @@
 # in its write, and the screen is put right once the terminal reads.
 # On a pseudo-terminal the test controls: see lib/pty_faults.py.
 source "$(dirname "$0")/lib/tmux.bash"
-python3 "$(dirname "$0")/lib/pty_faults.py" "$velkorn" "$work" terminal_not_reopenable || fail "see above"
+pty_scenario terminal_not_reopenable
 echo PASS

@@ -28,6 +28,13 @@ from pty_run import check, ended_within, failures, kill_quietly, read_for, read_
 
 velkorn, work = sys.argv[1], sys.argv[2]
 restore = b"\x1b[m\x1b[?25h"
+skipped = []  # the cases this machine cannot try
+
+
+def left_out(what):
+    """A case this machine cannot try: said, and the scenario counts as skipped."""
+    print("SKIPPED: " + what, file=sys.stderr)
+    skipped.append(what)
 
 
 def long_text(lines=20000):
@@ -749,7 +756,7 @@ def terminal_not_reopenable():
     blocks: SIGTERM ends the run all the same, and the screen is put right once
     the terminal reads. Only root can make that user."""
     if os.geteuid() != 0:
-        print("not root: the run as another user is left out", file=sys.stderr)
+        left_out("not root: the run as another user")
         return
     text = long_text()
     master, slave = os.openpty()
@@ -773,7 +780,7 @@ def terminal_not_reopenable():
     got = read_until(master, "スタート".encode())
     if "スタート".encode() not in got:
         check(ended_within(pid, 1.0) is not None, "the run as another user: it neither started nor ended")
-        print("the run as another user cannot reach the program; that case is left out", file=sys.stderr)
+        left_out("the run as another user cannot reach the program")
         kill_quietly(pid)
         os.close(slave)
     else:
@@ -825,6 +832,8 @@ def sound_device_never_opens():
         ("the beeper's first tone, Ctrl-C", sound, b"\x03"),
         ("the beeper's first tone", sound, None),
     ]
+    if not has_engine:
+        left_out("open_jtalk is not installed: the cases reading aloud")
     if has_engine:
         cases += [
             ("reading aloud at start, SIGTERM", voice, signal.SIGTERM),
@@ -932,4 +941,5 @@ if len(sys.argv) != 4 or sys.argv[3] not in scenarios:
           file=sys.stderr)
     sys.exit(2)
 scenarios[sys.argv[3]]()
-sys.exit(1 if failures else 0)
+# A case left out is reported as skipped (77), never as passed.
+sys.exit(1 if failures else 77 if skipped else 0)

@@ -25,6 +25,15 @@ fail() {
     exit 1
 }
 
+# pty_scenario NAME: one scenario of lib/pty_faults.py on a pseudo-terminal the
+# test controls. A case the machine cannot try ends the test as skipped (77).
+pty_scenario() {
+    local status=0
+    python3 "$source_dir/tests/terminal/lib/pty_faults.py" "$velkorn" "$work" "$1" || status=$?
+    [ "$status" -eq 77 ] && { echo "SKIPPED (see above)"; exit 77; }
+    [ "$status" -eq 0 ] || fail "see above"
+}
+
 tm() {
     tmux -S "$socket" "$@"
 }
