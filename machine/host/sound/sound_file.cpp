@@ -107,8 +107,7 @@ bool take_for_end()
             return true;
         if (seen != writing || monotonic_ns() >= give_up)
             return false;
-        timespec moment{0, 100'000};
-        nanosleep(&moment, nullptr);
+        poll_until(nullptr, 0, monotonic_ns() + 100'000);
     }
 }
 
