@@ -61,12 +61,11 @@ size_t device_buffer_frames()
     return pcm != nullptr ? buffer_frames : sample_rate * buffer_us_asked() / 1'000'000;
 }
 
-void device_begin(size_t lead_frames)
+void device_begin()
 {
     if (pcm == nullptr)
         return;
-    bool ready = snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED || snd_pcm_prepare(pcm) >= 0;
-    if (!ready || write_silence(lead_frames) < 0)
+    if (snd_pcm_state(pcm) != SND_PCM_STATE_PREPARED && snd_pcm_prepare(pcm) < 0)
         give_up_device();
 }
 

@@ -52,8 +52,8 @@ bool set_software_params(snd_pcm_t* pcm, const opened_device& device)
 {
     snd_pcm_sw_params_t* params;
     snd_pcm_sw_params_alloca(&params);
-    // The stream starts once the lead silence is in, so the first tone has a
-    // cushion against a late wake-up.
+    // The stream starts once its first half buffer is in, so the first tone
+    // has a cushion against a late wake-up.
     return snd_pcm_sw_params_current(pcm, params) >= 0
         && snd_pcm_sw_params_set_start_threshold(pcm, params, device.buffer_frames / 2) >= 0
         && snd_pcm_sw_params_set_avail_min(pcm, params, device.period_frames) >= 0
