@@ -37,8 +37,9 @@ int main(int argc, char** argv)
 {
     open_missing_standard_fds();
     set_program_end(finish);
+    answer_version(argc, argv);
     std::setlocale(LC_ALL, "");
-    answer_help_or_version(argc, argv);
+    answer_help(argc, argv);
     voice_start();
     arguments_start(argc, argv);
     text_encoding_start();
