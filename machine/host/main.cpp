@@ -38,7 +38,11 @@ int main(int argc, char** argv)
     open_missing_standard_fds();
     set_program_end(finish);
     answer_version(argc, argv);
-    std::setlocale(LC_ALL, "");
+    // The terminal's encoding and its characters' widths are all the program
+    // takes from the locale; the other categories are not loaded (each one a
+    // file to read at every start), and numbers in settings read the same in
+    // every locale.
+    std::setlocale(LC_CTYPE, "");
     answer_help(argc, argv);
     voice_start();
     arguments_start(argc, argv);
