@@ -80,6 +80,10 @@ set(CPACK_STRIP_FILES ON)
 # The libraries the program links (libasound2, libstdc++6, libc6, ...) found by
 # dpkg-shlibdeps from the binary itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# ALSA's and MeCab's libraries are loaded when first used, not linked, so
+# dpkg-shlibdeps does not see them: named here, with the versions their
+# symbols files give for the functions called.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.16), libmecab2 (>= 0.996)")
 # Reading aloud starts Open JTalk only when asked for; edict and the CMU
 # pronouncing dictionary let it say Latin words as words.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS

@@ -39,8 +39,13 @@ int main(int argc, char** argv)
 {
     open_missing_standard_fds();
     set_program_end(finish);
-    std::setlocale(LC_ALL, "");
-    answer_help_or_version(argc, argv);
+    answer_version(argc, argv);
+    // The terminal's encoding and its characters' widths are all the program
+    // takes from the locale; the other categories are not loaded (each one a
+    // file to read at every start), and numbers in settings read the same in
+    // every locale.
+    std::setlocale(LC_CTYPE, "");
+    answer_help(argc, argv);
     sound_file_start();
     voice_start();
     arguments_start(argc, argv);

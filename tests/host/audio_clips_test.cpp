@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "machine/host/sound/audio.h"
 #include "machine/host/sound/sound.h"
 #include "machine/machine.h"
 #include "tests/host/audio_capture.h"
@@ -84,9 +85,12 @@ TEST_F(clip_sound, clearing_stops_the_clips_at_once)
 
     std::vector<sound_run> runs = find_sound_runs(captured());
     ASSERT_EQ(runs.size(), 1u);
-    // Played until the clearing, and no more than the render thread's next
-    // period or two after it.
-    EXPECT_LE(runs[0].end_ms - runs[0].start_ms, cleared.count() + 6);
+    // Played from its queueing until the clearing, and no more than what the
+    // device holds then (its cushion, half of its buffer, the clip's first
+    // frames since the stream began) and the render thread's next period or
+    // two after it.
+    double cushion_ms = requested_buffer_us / 2 / 1000.0;
+    EXPECT_LE(runs[0].end_ms - runs[0].start_ms, cleared.count() + cushion_ms + 6);
     EXPECT_GE(runs[0].end_ms - runs[0].start_ms, 50);
 }
 

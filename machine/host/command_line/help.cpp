@@ -29,13 +29,15 @@ const char linux_usage[] =
 
 }  // namespace
 
-void answer_help_or_version(int count, char** values)
+void answer_version(int count, char** values)
 {
-    if (count != 2)
-        return;
-    if (std::strcmp(values[1], "--version") == 0)
+    if (count == 2 && std::strcmp(values[1], "--version") == 0)
         answer("velkorn " VELKORN_VERSION "\n");
-    if (std::strcmp(values[1], "--help") == 0) {
+}
+
+void answer_help(int count, char** values)
+{
+    if (count == 2 && std::strcmp(values[1], "--help") == 0) {
         std::string banner = banner_text;
         banner.replace(banner.size() - 2, 2, "\n");
         answer(cp932_to_locale(banner + usage_text_1 + usage_text_2) + linux_usage);

@@ -126,8 +126,8 @@ void device_use(const opened_device& device);
 // Frames per period and in the whole buffer (defaults when there is no device).
 size_t device_period_frames();
 size_t device_buffer_frames();
-// Gets the device ready to start again after a stop, then writes lead silence.
-void device_begin(size_t lead_frames);
+// Gets the device ready to start again after a stop.
+void device_begin();
 // Writes frames, blocking while the device is full; an underrun is recovered
 // silently. After a failure that cannot be recovered the device is dropped and
 // later writes go nowhere.

@@ -1,12 +1,12 @@
 // The playback device: ALSA's "default", which PipeWire or PulseAudio serve on a
 // desktop and bare ALSA elsewhere. Opened by audio_start (device_opening.cpp) and
 // then used only by the render thread.
-#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
+#include "machine/host/sound/alsa_library.h"
 #include "machine/host/sound/audio.h"
 
 namespace {
@@ -17,7 +17,7 @@ snd_pcm_uframes_t buffer_frames = 0;
 
 void give_up_device()
 {
-    snd_pcm_close(pcm);
+    alsa().pcm_close(pcm);
     pcm = nullptr;
 }
 
@@ -25,7 +25,7 @@ void give_up_device()
 int write_frames(const int16_t* samples, size_t frames)
 {
     while (frames > 0) {
-        snd_pcm_sframes_t written = snd_pcm_writei(pcm, samples, frames);
+        snd_pcm_sframes_t written = alsa().pcm_writei(pcm, samples, frames);
         if (written == -EINTR)
             continue;
         if (written < 0)
@@ -61,12 +61,11 @@ size_t device_buffer_frames()
     return pcm != nullptr ? buffer_frames : sample_rate * buffer_us_asked() / 1'000'000;
 }
 
-void device_begin(size_t lead_frames)
+void device_begin()
 {
     if (pcm == nullptr)
         return;
-    bool ready = snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED || snd_pcm_prepare(pcm) >= 0;
-    if (!ready || write_silence(lead_frames) < 0)
+    if (alsa().pcm_state(pcm) != SND_PCM_STATE_PREPARED && alsa().pcm_prepare(pcm) < 0)
         give_up_device();
 }
 
@@ -80,7 +79,7 @@ void device_write(const int16_t* samples, size_t frames)
     // An underrun or a suspend: start over with a cushion of silence, then this
     // write again; the stream's timing goes on from there. A failure again means
     // the device is gone.
-    if (snd_pcm_recover(pcm, err, 1) < 0 || write_silence(buffer_frames / 2) < 0
+    if (alsa().pcm_recover(pcm, err, 1) < 0 || write_silence(buffer_frames / 2) < 0
         || write_frames(samples, frames) < 0)
         give_up_device();
 }
@@ -88,7 +87,7 @@ void device_write(const int16_t* samples, size_t frames)
 long device_delay_frames()
 {
     snd_pcm_sframes_t delay = 0;
-    if (pcm == nullptr || snd_pcm_delay(pcm, &delay) < 0)
+    if (pcm == nullptr || alsa().pcm_delay(pcm, &delay) < 0)
         return -1;
     return std::max<long>(delay, 0);
 }
@@ -96,17 +95,18 @@ long device_delay_frames()
 void device_stop()
 {
     if (pcm != nullptr)
-        snd_pcm_drop(pcm);
+        alsa().pcm_drop(pcm);
 }
 
 void device_close(bool play_out)
 {
     if (pcm != nullptr) {
-        snd_pcm_state_t state = snd_pcm_state(pcm);
+        snd_pcm_state_t state = alsa().pcm_state(pcm);
         if (play_out && (state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_PREPARED))
-            snd_pcm_drain(pcm);
+            alsa().pcm_drain(pcm);
         give_up_device();
     }
     // Drops ALSA's cached configuration, so that a later audio_start reads it anew.
-    snd_config_update_free_global();
+    if (alsa().loaded)
+        alsa().config_update_free_global();
 }

@@ -83,9 +83,15 @@ bool wait_for_sound(render_state& s)
     }
     if (q.stopping)
         return false;
-    // The first period is due at once. When the thread woke late, the stream
-    // starts at the oldest event instead, so that none of it is cut short.
-    int64_t start_ns = present_start_ns(s);
+    // The device starts with a cushion of half its buffer, so that a late wake
+    // of this thread does not run it dry. The cushion is the stream itself: its
+    // first frames stand for moments that far back and are due at once, so a
+    // clip is heard from the first frame written instead of after a cushion of
+    // silence, while a tone keeps the same delay behind its call. When the
+    // thread woke late, the stream starts at the oldest event instead, so that
+    // none of it is cut short.
+    int64_t cushion_ns = static_cast<int64_t>(device_buffer_frames() / 2) * ns_per_second / sample_rate;
+    int64_t start_ns = present_start_ns(s) - cushion_ns;
     if (!q.events.empty())
         start_ns = std::min(start_ns, q.events.front().at_ns);
     hold.unlock();
@@ -96,7 +102,7 @@ bool wait_for_sound(render_state& s)
     s.reference_delay = -1;
     s.wave = {};
     s.active = true;
-    device_begin(device_buffer_frames() / 2);
+    device_begin();
     return true;
 }
 

@@ -4,16 +4,18 @@
 // thread of its own while the program's thread waits for it in the one wait,
 // where signals act, for a bound; a device that has not opened by then is no
 // device.
-#include <alsa/asoundlib.h>
+#include <alloca.h>
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "machine/host/sound/alsa_library.h"
 #include "machine/host/sound/audio.h"
 #include "machine/host/system/threads.h"
 #include "machine/host/system/wait.h"
@@ -29,35 +31,37 @@ void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
 
 bool set_hardware_params(snd_pcm_t* pcm, opened_device& device)
 {
-    snd_pcm_hw_params_t* params;
-    snd_pcm_hw_params_alloca(&params);
+    size_t size = alsa().pcm_hw_params_sizeof();
+    auto* params = static_cast<snd_pcm_hw_params_t*>(alloca(size));
+    std::memset(params, 0, size);
     unsigned buffer_us = buffer_us_asked();
     unsigned period_us = period_us_asked();
     int dir = 0;
-    return snd_pcm_hw_params_any(pcm, params) >= 0
-        && snd_pcm_hw_params_set_rate_resample(pcm, params, 1) >= 0
-        && snd_pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0
-        && snd_pcm_hw_params_set_format(pcm, params, SND_PCM_FORMAT_S16) >= 0
-        && snd_pcm_hw_params_set_channels(pcm, params, 1) >= 0
-        && snd_pcm_hw_params_set_rate(pcm, params, sample_rate, 0) >= 0
-        && snd_pcm_hw_params_set_buffer_time_near(pcm, params, &buffer_us, &dir) >= 0
-        && snd_pcm_hw_params_set_period_time_near(pcm, params, &period_us, &dir) >= 0
-        && snd_pcm_hw_params(pcm, params) >= 0
-        && snd_pcm_hw_params_get_period_size(params, &device.period_frames, &dir) >= 0
-        && snd_pcm_hw_params_get_buffer_size(params, &device.buffer_frames) >= 0
+    return alsa().pcm_hw_params_any(pcm, params) >= 0
+        && alsa().pcm_hw_params_set_rate_resample(pcm, params, 1) >= 0
+        && alsa().pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0
+        && alsa().pcm_hw_params_set_format(pcm, params, SND_PCM_FORMAT_S16) >= 0
+        && alsa().pcm_hw_params_set_channels(pcm, params, 1) >= 0
+        && alsa().pcm_hw_params_set_rate(pcm, params, sample_rate, 0) >= 0
+        && alsa().pcm_hw_params_set_buffer_time_near(pcm, params, &buffer_us, &dir) >= 0
+        && alsa().pcm_hw_params_set_period_time_near(pcm, params, &period_us, &dir) >= 0
+        && alsa().pcm_hw_params(pcm, params) >= 0
+        && alsa().pcm_hw_params_get_period_size(params, &device.period_frames, &dir) >= 0
+        && alsa().pcm_hw_params_get_buffer_size(params, &device.buffer_frames) >= 0
         && device.period_frames > 0 && device.buffer_frames >= 2 * device.period_frames;
 }
 
 bool set_software_params(snd_pcm_t* pcm, const opened_device& device)
 {
-    snd_pcm_sw_params_t* params;
-    snd_pcm_sw_params_alloca(&params);
-    // The stream starts once the lead silence is in, so the first tone has a
-    // cushion against a late wake-up.
-    return snd_pcm_sw_params_current(pcm, params) >= 0
-        && snd_pcm_sw_params_set_start_threshold(pcm, params, device.buffer_frames / 2) >= 0
-        && snd_pcm_sw_params_set_avail_min(pcm, params, device.period_frames) >= 0
-        && snd_pcm_sw_params(pcm, params) >= 0;
+    size_t size = alsa().pcm_sw_params_sizeof();
+    auto* params = static_cast<snd_pcm_sw_params_t*>(alloca(size));
+    std::memset(params, 0, size);
+    // The stream starts once its first half buffer is in, so the first tone
+    // has a cushion against a late wake-up.
+    return alsa().pcm_sw_params_current(pcm, params) >= 0
+        && alsa().pcm_sw_params_set_start_threshold(pcm, params, device.buffer_frames / 2) >= 0
+        && alsa().pcm_sw_params_set_avail_min(pcm, params, device.period_frames) >= 0
+        && alsa().pcm_sw_params(pcm, params) >= 0;
 }
 
 opened_device open_and_set_up()
@@ -66,12 +70,12 @@ opened_device open_and_set_up()
     snd_pcm_t* pcm = nullptr;
     // Opened non-blocking, so a busy device does not hold up the start; then
     // switched to blocking writes, which pace a device that keeps time.
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+    if (alsa().pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
         return device;
-    if (set_hardware_params(pcm, device) && set_software_params(pcm, device) && snd_pcm_nonblock(pcm, 0) >= 0)
+    if (set_hardware_params(pcm, device) && set_software_params(pcm, device) && alsa().pcm_nonblock(pcm, 0) >= 0)
         device.pcm = pcm;
     else
-        snd_pcm_close(pcm);
+        alsa().pcm_close(pcm);
     return device;
 }
 
@@ -96,7 +100,7 @@ void open_for(const std::shared_ptr<opening>& open)
     std::lock_guard<std::mutex> hold(open->lock);
     if (open->given_up) {
         if (device.pcm != nullptr)
-            snd_pcm_close(device.pcm);
+            alsa().pcm_close(device.pcm);
         open_still_hanging.store(false);
         return;
     }
@@ -167,9 +171,9 @@ opened_device open_within_bound()
 
 bool device_open()
 {
-    if (open_still_hanging.load())
+    if (open_still_hanging.load() || !alsa().loaded)
         return false;
-    snd_lib_error_set_handler(ignore_alsa_error);
+    alsa().lib_error_set_handler(ignore_alsa_error);
     int saved_error = quiet_standard_error();
     opened_device device = open_within_bound();
     restore_standard_error(saved_error);

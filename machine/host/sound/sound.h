@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Audio output: ALSA's "default" device, 16-bit mono at 48 kHz, fed by one render
 // thread that mixes the beeper (beeper_on and beeper_off of machine.h) with the
@@ -26,6 +27,9 @@ void audio_for_long_sounds();
 // Whether audio_start found a device that plays: without one, reading aloud
 // would be silent.
 bool audio_has_device();
+// When ALSA's library cannot be loaded, which is then why there is no device:
+// what is wrong and the Debian package to install; "" otherwise.
+std::string audio_library_problem();
 // The beeper holds back an on asked for while the audio is not running, until it
 // is known to be a tone and not a reset (an on and at once an off, which sounds
 // nothing), so that the reset at every end opens no device. The program's waits

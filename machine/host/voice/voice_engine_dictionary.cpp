@@ -5,21 +5,22 @@
 #include "machine/host/voice/voice_engine_dictionary.h"
 
 #include <dirent.h>
-#include <mecab.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <vector>
+
+#include "machine/host/voice/mecab_library.h"
 
 namespace {
 
 std::mutex lookup_lock;
-std::unique_ptr<MeCab::Model> model;
-std::unique_ptr<MeCab::Tagger> tagger;
-std::unique_ptr<MeCab::Lattice> lattice;
+// Kept to the end of the run once opened.
+mecab_model_t* model = nullptr;
+mecab_t* tagger = nullptr;
+mecab_lattice_t* lattice = nullptr;
 
 // What MeCab needs in dicrc to parse at all: the feature of the sentence's
 // two ends.
@@ -91,8 +92,10 @@ std::string reading_of(const char* feature)
 bool engine_dictionary_open(const std::string& directory)
 {
     std::lock_guard<std::mutex> hold(lookup_lock);
-    if (model)
+    if (model != nullptr)
         return true;
+    if (!mecab().loaded)
+        return false;
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/velkorn-dictionary.XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -109,14 +112,19 @@ bool engine_dictionary_open(const std::string& directory)
         std::string rcfile = "--rcfile=" + dir + "/dicrc";
         char program[] = "velkorn";
         char* argv[] = {program, dicdir.data(), rcfile.data(), nullptr};
-        model.reset(MeCab::createModel(3, argv));
-        if (model) {
-            tagger.reset(model->createTagger());
-            lattice.reset(model->createLattice());
-            if (!tagger || !lattice) {
-                tagger.reset();
-                lattice.reset();
-                model.reset();
+        model = mecab().model_new(3, argv);
+        if (model != nullptr) {
+            tagger = mecab().model_new_tagger(model);
+            lattice = mecab().model_new_lattice(model);
+            if (tagger == nullptr || lattice == nullptr) {
+                if (tagger != nullptr)
+                    mecab().destroy(tagger);
+                if (lattice != nullptr)
+                    mecab().lattice_destroy(lattice);
+                mecab().model_destroy(model);
+                tagger = nullptr;
+                lattice = nullptr;
+                model = nullptr;
             }
         }
     }
@@ -127,16 +135,16 @@ bool engine_dictionary_open(const std::string& directory)
 std::string engine_dictionary_reading(const std::string& word)
 {
     std::lock_guard<std::mutex> hold(lookup_lock);
-    if (!model || word.empty())
+    if (model == nullptr || word.empty())
         return {};
     for (unsigned char c : word)
         if (c <= 0x20 || c >= 0x7F)
             return {};
     std::string wide = full_width(word);
-    lattice->set_sentence(wide.c_str());
-    if (!tagger->parse(lattice.get()))
+    mecab().lattice_set_sentence(lattice, wide.c_str());
+    if (mecab().parse_lattice(tagger, lattice) == 0)
         return {};
-    const MeCab::Node* node = lattice->bos_node()->next;
+    const mecab_node_t* node = mecab().lattice_get_bos_node(lattice)->next;
     if (node == nullptr || node->stat != MECAB_NOR_NODE || node->length != wide.size())
         return {};
     if (node->next == nullptr || node->next->stat != MECAB_EOS_NODE)

@@ -16,6 +16,7 @@
 #include "machine/host/system/messages.h"
 #include "machine/host/processes/program_path.h"
 #include "machine/host/voice/voice.h"
+#include "machine/host/voice/mecab_library.h"
 #include "machine/host/voice/voice_engine.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_worker.h"
@@ -113,6 +114,8 @@ engine_settings checked_settings()
     if (!is_readable_file(settings.voice))
         refuse("reading aloud needs the voice " + settings.voice + ", which is not installed: install the Debian package "
                + voice_package + " (in Debian's contrib component).");
+    if (!mecab().loaded)
+        refuse("reading aloud needs MeCab's library, through which it reads the engine's dictionary: " + mecab().error);
     if (!cp932_converter_present())
         refuse("reading aloud needs the C library's code page 932 converter, which is not installed: install the "
                "Debian package libc6 in full.");
@@ -133,6 +136,8 @@ void voice_start()
     engine_settings settings = checked_settings();
     audio_for_long_sounds();
     audio_start();
+    if (!audio_library_problem().empty())
+        refuse("reading aloud needs ALSA's library: " + audio_library_problem());
     // A machine without a sound card (a server, a container, a login from afar)
     // still reads at the voice's pace; the user learns where the sound can go.
     if (!audio_has_device() && !sound_file_on())
