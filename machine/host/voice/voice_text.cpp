@@ -685,6 +685,13 @@ int rest_after_ms(sentence_end end)
     return rest_after_cut_ms;
 }
 
+int rest_at_rate(int ms, double rate)
+{
+    if (!(rate >= slowest_rate && rate <= fastest_rate))
+        rate = rate > fastest_rate ? fastest_rate : default_rate;
+    return static_cast<int>(ms / rate + 0.5);
+}
+
 bool splitter_feed(voice_splitter& s, byte b, std::vector<voice_piece>& out)
 {
     scan_report r = scan_byte(s.scanner, b);

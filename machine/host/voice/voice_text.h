@@ -108,5 +108,9 @@ bool splitter_feed(voice_splitter& s, byte b, std::vector<voice_piece>& out);
 // voice is then quiet, so the next sentence starts from quiet.
 void splitter_flush(voice_splitter& s, std::vector<voice_piece>& out);
 
-// The silence after a piece that ended so.
+// The silence after a piece that ended so, at rate 1.0.
 int rest_after_ms(sentence_end end);
+// A rest the voice adds, at the speaking rate (the engine's -r): the engine's
+// own pauses shrink and grow with the rate, and a rest that did not would
+// stand out against them. A rate that is no number counts as 1.0.
+int rest_at_rate(int ms, double rate);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/common/code_conversion.h"
+#include "machine/host/voice/voice_breath_groups.h"
 #include "machine/host/voice/voice_engine_dictionary.h"
 #include "machine/host/voice/voice_latin_reading.h"
 #include "machine/host/voice/voice_letter_to_sound.h"
@@ -15,6 +16,9 @@
 #include "machine/host/voice/voice_user_words.h"
 
 namespace {
+
+// English words said together with no pause between them, at the most.
+constexpr size_t english_phrase_words = 4;
 
 // Digits in an address past this many are no number a reader would say.
 constexpr size_t longest_number_in_address = 4;
@@ -280,6 +284,36 @@ bool in_run(char c)
     return c > ' ' && c < 0x7F;
 }
 
+// A word of English prose: letters only, perhaps with an apostrophe (don't),
+// and no initialism. A sign around it ends the phrase it is in, as the engine
+// pauses there.
+bool is_english_word(const std::string& run)
+{
+    if (run.empty())
+        return false;
+    for (char c : run)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\''))
+            return false;
+    // An initialism is spelled: letters' names run together would blur.
+    return run == "a" || run == "A" || run == "I" || (run.size() > 1 && !is_initialism(run));
+}
+
+// Words a reader of English takes a breath before.
+bool begins_english_phrase(const std::string& word)
+{
+    static const char* const starts[] = {
+        "and", "or", "but", "that", "which", "who", "when", "where", "if", "because", "to", "of", "in",
+        "for", "with", "on", "at", "by", "from", "into", "as", "the", "a", "an", "is", "are", "was", "were",
+    };
+    std::string lower;
+    for (char c : word)
+        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    for (const char* s : starts)
+        if (lower == s)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void voice_words_start(const std::string& engine_dictionary)
@@ -295,27 +329,45 @@ std::string spoken_text(const std::string& utf8)
     std::string text = signs_named(utf8);
     std::string out;
     size_t at = 0;
+    size_t words_in_phrase = 0;  // English words said together since the last pause
+    bool last_run_english = false;
     while (at < text.size()) {
         if (text[at] == ' ') {
-            // The engine pauses at a blank as at a comma, and dies on a line
-            // with some fifty blanks: it is given the comma.
             while (at < text.size() && text[at] == ' ')
                 ++at;
-            // Around a run that says nothing, one pause is enough.
+            size_t end = at;
+            while (end < text.size() && in_run(text[end]))
+                ++end;
+            // English is said in phrases of a few words: the blanks inside one
+            // are no pause, and a phrase ends before a word that begins one
+            // (a preposition, a conjunction, an article).
+            std::string next = end > at ? text.substr(at, end - at) : std::string();
+            if (last_run_english && is_english_word(next) && words_in_phrase < english_phrase_words
+                && !(words_in_phrase >= 2 && begins_english_phrase(next)))
+                continue;
+            // The engine pauses at a blank as at a comma, and dies on a line
+            // with some fifty blanks: it is given the comma. Around a run that
+            // says nothing, one pause is enough.
             static const std::string pause = "、";
             if (!out.empty() && out.compare(out.size() - std::min(out.size(), pause.size()), pause.size(), pause) != 0)
                 out += pause;
+            words_in_phrase = 0;
             continue;
         }
         if (!in_run(text[at])) {
             out.push_back(text[at++]);
+            last_run_english = false;
+            words_in_phrase = 0;
             continue;
         }
         size_t end = at;
         while (end < text.size() && in_run(text[end]))
             ++end;
-        out += run_reading(text.substr(at, end - at));
+        std::string run = text.substr(at, end - at);
+        out += run_reading(run);
+        last_run_english = is_english_word(run);
+        words_in_phrase = last_run_english ? words_in_phrase + 1 : 0;
         at = end;
     }
-    return out;
+    return in_breath_groups(out);
 }
