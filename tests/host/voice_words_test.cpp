@@ -158,6 +158,30 @@ TEST_F(voice_words, signs_are_said_by_their_names_and_layout_says_nothing)
     expect_spoken(cases, std::size(cases));
 }
 
+TEST_F(voice_words, command_names_are_said_as_engineers_say_them)
+{
+    const reading_case cases[] = {
+        {"by custom, not spelled", "git", "ギット"},
+        {"by custom, not spelled", "sed", "セド"},
+        {"expanded, as engineers say it", "chmod", "チェンジモード"},
+        {"by custom, not クーロン", "cron", "クロン"},
+        {"by custom", "crontab", "クロンタブ"},
+        {"by custom", "passwd", "パスワード"},
+        {"by custom", "sudo", "スードゥー"},
+        {"by custom", "README", "リードミー"},
+        {"by custom", "lintian", "リンティアン"},
+        {"by custom", "ulimit", "ユーリミット"},
+        {"fs- begins no English word: its letter, then the rest", "fstab", "エフエスタブ"},
+        {"zc- begins no English word", "zcat", "ゼットキャット"},
+        {"pb- begins no English word", "pbuilder", "ピービルダー"},
+        {"gf- begins no English word", "gfortran", "ジーフォートラン"},
+        {"an English onset is a word's start", "grep", "グレップ"},
+        {"a joined katakana name is never cut inside", "crontab passwd sudo README lintian ulimit",
+         "クロンタブパスワードスードゥーリードミー、リンティアンユーリミット"},
+    };
+    expect_spoken(cases, std::size(cases));
+}
+
 // The engine dies on a line with some fifty blanks, and a sentence of Latin
 // words is cut only at 250 ASCII bytes: what it is given for one must sound.
 TEST_F(voice_words, the_engine_says_a_long_sentence_of_unknown_words)

@@ -74,6 +74,24 @@ bool is_digit_word(const std::string& text, const dictionary_word& word)
     return word.detail == "数" && text[word.from] >= '0' && text[word.from] <= '9';
 }
 
+// Whether the three bytes at at are a katakana or the long mark (UTF-8 E3 82
+// A1 .. E3 83 BC).
+bool katakana_at(const std::string& text, size_t at)
+{
+    if (at + 3 > text.size() || static_cast<unsigned char>(text[at]) != 0xE3)
+        return false;
+    unsigned code = static_cast<unsigned char>(text[at + 1]) << 8 | static_cast<unsigned char>(text[at + 2]);
+    return (code >= 0x82A1 && code <= 0x83BA) || code == 0x83BC;
+}
+
+// Katakana meeting katakana may be inside a word the voice wrote (a loanword,
+// a name said in its parts) that the dictionary cuts where it likes
+// (パスワ|ード): no pause goes there.
+bool inside_katakana(const std::string& text, size_t at)
+{
+    return at >= 3 && katakana_at(text, at - 3) && katakana_at(text, at);
+}
+
 // What a cut costs: every one, more where the place is worse; and what a
 // stretch of so many phrases costs: one or two phrases alone sound clipped.
 int cut_cost(int place)
@@ -153,7 +171,7 @@ std::string in_breath_groups(const std::string& spoken)
         else if (in_number && digits % digits_per_phrase == 1)
             starts.push_back({word.from, no_place});
         else if (!in_number && !leans_on(*before, word))
-            starts.push_back({word.from, breath_place(*before)});
+            starts.push_back({word.from, inside_katakana(text, word.from) ? no_place : breath_place(*before)});
         before = &word;
     }
     choose_cuts(starts, cuts);
