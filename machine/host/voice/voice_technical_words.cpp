@@ -13,31 +13,21 @@ struct technical_word {
     const char* reason;
 };
 
+// Only what the engine misreads: where it already says a word as manuals do
+// (改行, 行頭, 空行, 引数, 戻り値), its own reading keeps its own accent.
 // Longer forms first: one that holds a shorter one is tried before it.
 constexpr technical_word technical_words[] = {
     {"行末", "ギョーマツ", "the end of a line; the dictionary has only ゆくすえ, the future"},
-    {"行頭", "ギョートー", "the start of a line"},
     {"行番号", "ギョーバンゴー", "a line's number; くだりばんごう otherwise"},
     {"行単位", "ギョータンイ", "line by line"},
     {"各行", "カクギョー", "each line; the dictionary says かくこう"},
     {"先頭行", "セントーギョー", "the first line"},
     {"複数行", "フクスーギョー", "several lines"},
     {"最終行", "サイシューギョー", "the last line"},
-    {"空行", "クーギョー", "an empty line; からゆき otherwise"},
-    {"改行", "カイギョー", "a line break"},
     {"行", "ギョー", "a line of text (コマンド行, 次の行, 1行): the dictionary says くだり or ゆき"},
-    {"戻り値", "モドリチ", "a return value"},
-    {"初期値", "ショキチ", "an initial value"},
-    {"既定値", "キテーチ", "a default value"},
-    {"設定値", "セッテーチ", "a value set"},
     {"値", "アタイ", "a value; the dictionary says ね, a price"},
     {"読込", "ヨミコミ", "reading in, as written without okurigana"},
     {"書込", "カキコミ", "writing, as written without okurigana"},
-    {"標準入力", "ヒョージュンニューリョク", "standard input, one term"},
-    {"標準出力", "ヒョージュンシュツリョク", "standard output, one term"},
-    {"引数", "ヒキスー", "an argument; いんすう is the factor in algebra"},
-    {"文字列", "モジレツ", "a string"},
-    {"上書き", "ウワガキ", "overwriting"},
 };
 
 // What a word of the written form may be: a noun, or a prefix or a suffix.
