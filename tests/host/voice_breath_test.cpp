@@ -140,6 +140,7 @@ TEST_F(voice_breath, technical_words_are_read_as_in_manuals)
         {"a value, not a price", "値を返す", "アタイを返す"},
         {"writing, written without okurigana", "書込", "カキコミ"},
         {"a word the engine reads right keeps its own reading", "空行の後", "空行の後"},
+        {"値 at a compound's end is the engine's ち", "戻り値を返す", "戻り値を返す"},
         {"reading in, written without okurigana", "読込", "ヨミコミ"},
         {"行 inside another word is that word's", "銀行", "銀行"},
         {"行 of a verb is the verb's", "処理を行う", "処理を行う"},

@@ -11,6 +11,7 @@ struct technical_word {
     const char* written;  // the words as written, joined
     const char* reading;  // katakana, as the engine says it
     const char* reason;
+    bool not_after_noun = false;  // after a noun or a verb's stem it ends a compound the engine reads right
 };
 
 // Only what the engine misreads: where it already says a word as manuals do
@@ -25,7 +26,7 @@ constexpr technical_word technical_words[] = {
     {"複数行", "フクスーギョー", "several lines"},
     {"最終行", "サイシューギョー", "the last line"},
     {"行", "ギョー", "a line of text (コマンド行, 次の行, 1行): the dictionary says くだり or ゆき"},
-    {"値", "アタイ", "a value; the dictionary says ね, a price"},
+    {"値", "アタイ", "a value; the dictionary says ね, a price; after a noun or a verb's stem (初期値, 戻り値) ち, as it says", true},
     {"読込", "ヨミコミ", "reading in, as written without okurigana"},
     {"書込", "カキコミ", "writing, as written without okurigana"},
 };
@@ -62,6 +63,9 @@ void with_technical_readings(std::string& text, std::vector<dictionary_word>& wo
                 continue;
             // One kanji alone must be the noun, not a verb's stem (行った, 行われる).
             if (j == i + 1 && length <= 3 && words[i].part != "名詞")
+                continue;
+            if (t.not_after_noun && i > 0 && words[i - 1].from + words[i - 1].length == words[i].from
+                && (words[i - 1].part == "名詞" || words[i - 1].part == "動詞" || words[i - 1].part == "接頭詞"))
                 continue;
             out.append(text, copied, words[i].from - copied);
             dictionary_word merged = words[i];
