@@ -12,6 +12,8 @@
 # - seconds of speech in all, and the longest piece.
 #
 #   bench/voice_breath.sh [build directory] [parallel engines]
+#
+# VELKORN_BENCH_EXAMPLES=N shows the first N pieces with a drawn-out sound.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 built=$(realpath "${1:-build}")
@@ -44,9 +46,10 @@ done
 find "$work" -path '*.d/*' -type f | xargs -P "$jobs" -I{} \
     open_jtalk -x "$jdic" -m "$voice" -r 1.0 -ot {}.ot -ow /dev/null {} 2>/dev/null || true
 
-python3 - "$work" "${texts[@]}" <<'PY'
+python3 - "$work" "${VELKORN_BENCH_EXAMPLES:-0}" "${texts[@]}" <<'PY'
 import glob, os, re, sys
-work, texts = sys.argv[1], sys.argv[2:]
+work, examples, texts = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+shown = []
 label = re.compile(r'^(\d+) (\d+) \S*?-(\S+?)\+\S*?/F:[^@]*@(\w+)_')
 said = re.compile(r'[0-9A-Za-z\u3041-\u3096\u30a1-\u30fa\u4e00-\u9fff\uff10-\uff19\uff21-\uff3a\uff41-\uff5a]')
 english = re.compile(r"[A-Za-z][A-Za-z']*(?: +[A-Za-z][A-Za-z']*){3,}")
@@ -86,6 +89,8 @@ for t in texts:
             if sound != 'sil':
                 length += ms
         drawn += long_sound
+        if long_sound and len(shown) < examples:
+            shown.append(line)
         speech += length / 1000
         longest = max(longest, length / 1000)
     print(f"{t:<16}{pieces:>8}{drawn:>11}{100 * drawn / max(pieces, 1):>9.1f}{stretch:>17}{empty:>7}{speech:>10.0f}{longest:>11.1f}")
@@ -95,6 +100,8 @@ for t in texts:
     total['stretch'] = max(total['stretch'], stretch)
 print(f"{'all':<16}{total['pieces']:>8}{total['drawn']:>11}{100 * total['drawn'] / max(total['pieces'], 1):>9.1f}"
       f"{total['stretch']:>17}{total['empty']:>7}{total['speech']:>10.0f}{total['longest']:>11.1f}")
+for line in shown:
+    print('drawn out:', line)
 print(f"English prose: {english_words} words, {english_pauses} pauses inside, "
       f"{english_pauses / max(english_words, 1):.2f} pauses per word")
 PY

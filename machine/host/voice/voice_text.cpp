@@ -224,6 +224,8 @@ bool is_colon(unsigned code)
 constexpr int deepest_brackets = 8;
 
 constexpr size_t tab_columns = 8;
+// A line at the margin this short, with the next indented, is a heading.
+constexpr size_t heading_columns = 12;
 // Columns a line of Latin words may stop short of the width and still have
 // been wrapped there (some wrappers stop one short of it).
 constexpr size_t latin_wrap_slack = 2;
@@ -376,10 +378,19 @@ line_step judge_line(const voice_splitter& s, const line_start& start)
 {
     if (is_line_alone(start.mark) || s.previous_alone || start.mark == line_mark::bullet)
         return line_step::new_unit;
+    // A heading (名前, 説明, オプション): a short line of Japanese at the
+    // margin with the text under it indented, even before the text's width is
+    // known.
+    if (s.previous_indent == 0 && s.indent > 0 && s.previous_columns <= heading_columns && s.previous_last >= 0x80)
+        return line_step::new_paragraph;
     // A line begun before the voice caught up is of a width not known.
     if (!s.previous_measured || !ended_by_choice(s, start))
         return line_step::goes_on;
     if (start.mark == line_mark::number || start.mark == line_mark::option)
+        return line_step::new_unit;
+    // An option's line that holds only the option (-d, --directory) is its
+    // own unit; its description, indented under it, follows after a rest.
+    if (s.unit_is_option && s.unit_lines == 1 && s.indent > s.unit_indent)
         return line_step::new_unit;
     if (s.unit_is_item && s.indent > s.unit_indent)
         return line_step::goes_on;
@@ -429,6 +440,8 @@ bool settle_line(voice_splitter& s, std::vector<voice_piece>& out)
         s.unit_indent = s.indent;
         s.unit_is_item = start.mark == line_mark::bullet || start.mark == line_mark::number
             || start.mark == line_mark::option;
+        s.unit_is_option = start.mark == line_mark::option;
+        s.unit_lines = 0;
     }
     if (step == line_step::goes_on && s.line_end_after_word && !ended_by_choice(s, start)
         && word_cut_at_the_width(s.sentence, s.held))
@@ -465,6 +478,7 @@ void remember_line(voice_splitter& s)
     s.previous_indent = s.indent;
     s.previous_columns = s.line_text_columns;
     s.previous_last = s.last_character;
+    ++s.unit_lines;
     if (s.line_measured && !s.line_alone) {
         ++s.width_counts[std::min(s.line_text_columns, widest_counted_line - 1)];
         ++s.lines_counted;

@@ -95,6 +95,8 @@ struct voice_splitter {
     // The unit the lines make: where its first line began.
     size_t unit_indent = 0;
     bool unit_is_item = false;       // its first line has an item's marker or an option
+    bool unit_is_option = false;     // its first line begins with an option
+    unsigned unit_lines = 0;         // its lines with words so far
     // How wide the text's lines are, for whether a line ended where the width ran out.
     std::array<unsigned, widest_counted_line> width_counts{};
     unsigned lines_counted = 0;
