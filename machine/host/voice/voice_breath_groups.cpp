@@ -5,6 +5,7 @@
 #include "machine/host/voice/voice_breath_groups.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "machine/host/voice/voice_engine_dictionary.h"
@@ -63,7 +64,13 @@ struct phrase_start {
     int place;  // how good a breath is just before it; no_place inside a number
 };
 
-constexpr int no_place = -1;
+constexpr int no_place = -2;
+// Between two katakana: perhaps inside a word, taken only where a stretch has
+// no other place, as the engine's drawn-out sounds are worse.
+constexpr int last_resort = -1;
+
+// A word of katakana this long (twelve characters) may be an address said by its words.
+constexpr size_t long_katakana_bytes = 36;
 
 // Digits that the engine reads as one number (1998, せんきゅうひゃく...): some
 // phrases long, one every few digits, and never cut.
@@ -86,17 +93,30 @@ bool katakana_at(const std::string& text, size_t at)
 
 // Katakana meeting katakana may be inside a word the voice wrote (a loanword,
 // a name said in its parts) that the dictionary cuts where it likes
-// (パスワ|ード): no pause goes there.
-bool inside_katakana(const std::string& text, size_t at)
+// (パスワ|ード): a pause goes there only as a last resort, but before the
+// name of a sign that joins the words of an address, which a reader may
+// pause at.
+bool at_katakana(const std::string& text, size_t at)
 {
     return at >= 3 && katakana_at(text, at - 3) && katakana_at(text, at);
+}
+
+bool inside_katakana(const std::string& text, size_t at)
+{
+    if (at < 3 || !katakana_at(text, at - 3) || !katakana_at(text, at))
+        return false;
+    static const char* const joins[] = {"スラッシュ", "ドット", "アット", "ハイフン", "コロン", "イコール"};
+    for (const char* join : joins)
+        if (text.compare(at, std::strlen(join), join) == 0)
+            return false;
+    return true;
 }
 
 // What a cut costs: every one, more where the place is worse; and what a
 // stretch of so many phrases costs: one or two phrases alone sound clipped.
 int cut_cost(int place)
 {
-    return 4 + (best_place - place) * 3;
+    return place == last_resort ? 60 : 4 + (best_place - place) * 3;
 }
 
 int stretch_cost(size_t phrases)
@@ -171,7 +191,15 @@ std::string in_breath_groups(const std::string& spoken)
         else if (in_number && digits % digits_per_phrase == 1)
             starts.push_back({word.from, no_place});
         else if (!in_number && !leans_on(*before, word))
-            starts.push_back({word.from, inside_katakana(text, word.from) ? no_place : breath_place(*before)});
+            starts.push_back({word.from, inside_katakana(text, word.from) ? last_resort
+                                         : at_katakana(text, word.from) ? 0 : breath_place(*before)});
+        // An address the voice said by its words may reach the dictionary as
+        // one long word, which the engine still says in several phrases: each
+        // sign's name in it is taken to begin one, and a place for a pause.
+        if (word.length >= long_katakana_bytes)
+            for (size_t at = word.from + 3; at < word.from + word.length; at += 3)
+                if (katakana_at(text, at) && !inside_katakana(text, at))
+                    starts.push_back({at, 0});
         before = &word;
     }
     choose_cuts(starts, cuts);
