@@ -131,6 +131,11 @@ TEST(voice_text, units_follow_the_layout_of_the_page)
                            "       -B, --ignore-backups\r\n"
                            "\t      ~ で終わる要素を表示しない\r\n"),
          wide_line_piece + "[-a, --all][隠れた要素も表示する][-B, --ignore-backups][~で終わる要素を表示しない]"},
+        {"an option with its words on its line after a wide gap is said apart; after one blank it is a word",
+         after_a_wide_line("       -C     多段組で一覧を表示する\r\n"
+                           "       --help 使用法を出力して終了する\r\n"
+                           "       -l と組み合わせた時に使う\r\n"),
+         wide_line_piece + "[-C][多段組で一覧を表示する][--help使用法を出力して終了する][-lと組み合わせた時に使う]"},
         {"a heading at the margin before the text's width is known, the text indented under it",
          "名前\r\n       ls - ディレクトリの内容をリスト表示する\r\n",
          "[名前]|[ls -ディレクトリの内容をリスト表示する]"},

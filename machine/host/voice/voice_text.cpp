@@ -241,6 +241,7 @@ void start_afresh(voice_splitter& s)
     s.has_words = false;
     s.after_stop = false;
     s.blank_pending = false;
+    s.blanks = 0;
     s.first_comma = 0;
     s.phrase_end = 0;
 }
@@ -532,9 +533,11 @@ bool control_byte(voice_splitter& s, byte b, std::vector<voice_piece>& out)
     } else if (s.holding) {
         byte blank = ' ';
         hold(s, &blank, 1, true);
+        hold(s, &blank, 1, true);
         return line_start_settled(s.held) && settle_line(s, out);
     } else if (s.has_words) {
         s.blank_pending = true;
+        s.blanks += 2;
     }
     return false;
 }
@@ -566,6 +569,11 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
         hand_over(s, sentence_end::cut, out);
     else if (s.blank_pending && s.latin >= long_latin_bytes)
         hand_over(s, sentence_end::comma, out);
+    // An option with its description on its line, set apart by a wide gap
+    // (-C      多段組で...): the option is said apart, with a comma's rest.
+    else if (s.blank_pending && s.blanks >= 2 && s.unit_is_option && s.unit_lines == 0 && s.latin == s.sentence.size()
+             && this_script == script::japanese && s.last_script == script::latin)
+        hand_over(s, sentence_end::comma, out);
     bool starts = !s.has_words;
     if (s.blank_pending && s.has_words) {
         // A blank between Latin words, or between Japanese ones, is heard; one
@@ -583,6 +591,7 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
         ++s.latin;
     }
     s.blank_pending = false;
+    s.blanks = 0;
     s.line_end_after_word = false;
 
     phrase_role role = role_of(bytes, count, kind);
@@ -653,8 +662,10 @@ bool said_character(voice_splitter& s, const byte* bytes, size_t count, std::vec
         s.dropping_rule = false;
     }
     if (kind == blank) {
-        if (s.has_words)
+        if (s.has_words) {
             s.blank_pending = true;
+            ++s.blanks;
+        }
         return false;
     }
     return word_character(s, bytes, count, kind, out);

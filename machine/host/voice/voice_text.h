@@ -55,6 +55,7 @@ struct voice_splitter {
     bool after_stop = false;    // a sentence end came; closing brackets still belong to it
     bool stop_is_point = false; // that end is an ASCII or full-width point, which a digit or letter may follow
     bool blank_pending = false; // blanks came after the last word
+    unsigned blanks = 0;        // how many (a tab counts as two)
     int bracket_depth = 0;      // brackets opened and not yet closed
     bool stop_in_brackets = false;      // a stop came inside the brackets still open
     bool stop_was_in_brackets = false;  // after_stop comes from a bracket closed after a stop
