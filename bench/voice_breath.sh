@@ -9,6 +9,8 @@
 # - the longest stretch without a pause, in accent phrases;
 # - pauses per English word, in the lines that hold English prose;
 # - pieces with nothing to say that would still start an engine (aim 0);
+# - kanji and kana of the text that the engine is never given (aim 0; the
+#   technical words given in their readings left out);
 # - seconds of speech in all, and the longest piece.
 #
 #   bench/voice_breath.sh [build directory] [parallel engines]
@@ -56,7 +58,24 @@ english = re.compile(r"[A-Za-z][A-Za-z']*(?: +[A-Za-z][A-Za-z']*){3,}")
 print(f"{'text':<16}{'pieces':>8}{'drawn out':>11}{'share %':>9}{'longest stretch':>17}{'empty':>7}{'speech s':>10}{'longest s':>11}")
 total = dict(pieces=0, drawn=0, empty=0, speech=0.0, longest=0.0, stretch=0)
 english_words = english_pauses = 0
+japanese = re.compile(r'[\u3041-\u3096\u30a1-\u30fa\u4e00-\u9fff]')
+read_as_katakana = set('行値読書込末各番号単位先頭複数最終')
+import collections
+unsaid_total = written_total = 0
 for t in texts:
+    # What a piece as written holds that none of its lines does.
+    rows = [row.rstrip('\n').partition('\t') for row in open(f"{work}/{t}.lines", encoding='utf-8', errors='replace')]
+    groups = []
+    for spoken, _, written in rows:
+        if groups and groups[-1][1] == written:
+            groups[-1][0].append(spoken)
+        else:
+            groups.append(([spoken], written))
+    for spoken_lines, written in groups:
+        have = collections.Counter(c for c in ''.join(spoken_lines) if japanese.match(c))
+        want = collections.Counter(c for c in written if japanese.match(c) and c not in read_as_katakana)
+        written_total += sum(want.values())
+        unsaid_total += sum((want - have).values())
     # English prose: pieces as written that are four or more English words
     # and nothing else; the pauses the engine is given inside them.
     for row in open(f"{work}/{t}.lines", encoding='utf-8', errors='replace'):
@@ -102,6 +121,7 @@ print(f"{'all':<16}{total['pieces']:>8}{total['drawn']:>11}{100 * total['drawn']
       f"{total['stretch']:>17}{total['empty']:>7}{total['speech']:>10.0f}{total['longest']:>11.1f}")
 for line in shown:
     print('drawn out:', line)
+print(f"kanji and kana never given to the engine: {unsaid_total} of {written_total}")
 print(f"English prose: {english_words} words, {english_pauses} pauses inside, "
       f"{english_pauses / max(english_words, 1):.2f} pauses per word")
 PY
