@@ -13,7 +13,8 @@
 #   layout shows nothing that begins a unit (below);
 # - separate lines run together: no piece ends where the layout shows one
 #   begins: the next line begins with a bullet, a prompt ($ #) or a table's
-#   sign (| +-), the line ends a prompt or a row, the next begins with an item's
+#   sign (| +-), the line ends a prompt or a row, the line holds only an option
+#   (-d, --directory) with its description indented under it, the next begins with an item's
 #   number and the line ends short of the width, or the line is shorter than
 #   half the width, has no stop and the next is not indented under an option
 #   (aim 0);
@@ -79,6 +80,8 @@ prompt = re.compile(r'^[$#] ')
 table = re.compile(r'^(\||\+[-=+])')
 number = re.compile(r'^((\d{1,3}|[A-Z])\.(\d{1,3}\.)*[ \t]|\(\d{1,3}\)|[\u2460-\u2473])')
 stop = re.compile(r'[。．？！.?!:：][」』）)"\']*$')
+# A line that holds only an option (-d, --directory), its description under it.
+option_alone = re.compile(r'^-{1,2}[\w-]+(?:[ =][\w<>\[\]=-]+)?(?:, +-{1,2}[\w-]+(?:[ =][\w<>\[\]=-]+)?)*$')
 latin_end = re.compile(r'[A-Za-z0-9,;)\]]$')
 latin_start = re.compile(r'^[A-Za-z0-9(\[]')
 
@@ -103,6 +106,7 @@ for t in texts:
         short = columns(a_full) < width // 2
         separate = bool(bullet.match(b) or prompt.match(b) or table.match(b) or prompt.match(a) or table.match(a)
                         or (number.match(b) and columns(a_full) < width - 8)
+                        or (option_alone.match(a) and b_indent > a_indent)
                         or (short and not stop.search(a) and not (a.startswith('-') and b_indent > a_indent)))
         c['line ends'] += 1
         if cut:

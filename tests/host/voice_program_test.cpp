@@ -265,7 +265,7 @@ TEST_F(voice_program, the_engine_is_given_whole_sentences_and_each_paragraph_end
         "庭の花が一斉に咲き始めたので、私たちは朝早くから外に出た。",
         "鳥も歌っていた。",
         "これはデビアン、グヌーリナックスの話です。",
-        "空行の後の段落は、ここから次の行へ続きます。",
+        "空行の後の段落は、ここから次のギョーへ続きます。",  // 行 of a text is ぎょう
         "字下げが深い段落です。",
     };
     // Engines work side by side, so their lines may reach the file in either

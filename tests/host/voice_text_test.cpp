@@ -125,12 +125,20 @@ TEST(voice_text, units_follow_the_layout_of_the_page)
         {"commands as wide as the text's lines, and what one prints",
          "$ tar -xvzf gentoo-0.9.12.tar.gz\r\n$ dh_make -f gentoo-0.9.12.tar.gz\r\n$ ls -F\r\ngentoo-0.9.12/\r\n",
          "[$ tar -xvzf gentoo-0.9.12.tar.gz][$ dh_make -f gentoo-0.9.12.tar.gz][$ ls -F][gentoo-0.9.12/]"},
-        {"an option list: each option with the words indented under it",
+        {"an option list: each option alone on its line, then the words indented under it",
          after_a_wide_line("       -a, --all\r\n"
                            "\t      隠れた要素も表示する\r\n"
                            "       -B, --ignore-backups\r\n"
                            "\t      ~ で終わる要素を表示しない\r\n"),
-         wide_line_piece + "[-a, --all隠れた要素も表示する][-B, --ignore-backups ~で終わる要素を表示しない]"},
+         wide_line_piece + "[-a, --all][隠れた要素も表示する][-B, --ignore-backups][~で終わる要素を表示しない]"},
+        {"an option with its words on its line after a wide gap is said apart; after one blank it is a word",
+         after_a_wide_line("       -C     多段組で一覧を表示する\r\n"
+                           "       --help 使用法を出力して終了する\r\n"
+                           "       -l と組み合わせた時に使う\r\n"),
+         wide_line_piece + "[-C][多段組で一覧を表示する][--help使用法を出力して終了する][-lと組み合わせた時に使う]"},
+        {"a heading at the margin before the text's width is known, the text indented under it",
+         "名前\r\n       ls - ディレクトリの内容をリスト表示する\r\n",
+         "[名前]|[ls -ディレクトリの内容をリスト表示する]"},
         {"an option in a sentence cut at the wrap width is a word of it",
          after_a_wide_line("    形式はそれぞれ、長いものは -l と同じで、短いものは\r\n"
                            "    -1 と同じになり、この行の幅で折り返されています。\r\n"),

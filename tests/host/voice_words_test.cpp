@@ -160,6 +160,55 @@ TEST_F(voice_words, signs_are_said_by_their_names_and_layout_says_nothing)
     expect_spoken(cases, std::size(cases));
 }
 
+TEST_F(voice_words, sizes_shares_times_products_and_command_signs_keep_their_meaning)
+{
+    const reading_case cases[] = {
+        {"a size with its unit's letter", "10M", "10メガ"},
+        {"a size in kilo", "1K", "1キロ"},
+        {"a size in giga", "2G", "2ギガ"},
+        {"a unit after its number, no pause", "10 MB", "10メガバイト"},
+        {"a decimal size", "3.5 GB", "3.5ギガバイト"},
+        {"a decimal share", "0.015%", "0.015パーセント"},
+        {"a version's points in a name", "gentoo-0.9.12", "ジェントゥー0てん9てん12"},
+        {"a time with pm", "2:15pm", "午後2時15分"},
+        {"a time with am", "9am", "午前9時"},
+        {"a product", "10*1024", "10かける1024"},
+        {"a crontab range with a step", "0-23/2", "0から23まで2おき"},
+        {"every crontab field said",
+         "5 0 * * * cron", "5、0、アスタリスク、アスタリスク、アスタリスク、クロン"},
+        {"a pipe and redirections in a command", "ls | grep a > b < c",
+         "エルエス、パイプ、グレップエー、ダイナリ、ビー、ショーナリ、シー"},
+        {"a bullet's star at a piece's start says nothing", "* item", "アイテム"},
+        {"a prompt's sign at a piece's start says nothing", "# ls", "エルエス"},
+        {"a table's column lines say nothing", "| a | b |", "エー、ビー、"},
+    };
+    expect_spoken(cases, std::size(cases));
+}
+
+TEST_F(voice_words, command_names_are_said_as_engineers_say_them)
+{
+    const reading_case cases[] = {
+        {"by custom, not spelled", "git", "ギット"},
+        {"by custom, not spelled", "sed", "セド"},
+        {"expanded, as engineers say it", "chmod", "チェンジモード"},
+        {"by custom, not クーロン", "cron", "クロン"},
+        {"by custom", "crontab", "クロンタブ"},
+        {"by custom", "passwd", "パスワード"},
+        {"by custom", "sudo", "スードゥー"},
+        {"by custom", "README", "リードミー"},
+        {"by custom", "lintian", "リンティアン"},
+        {"by custom", "ulimit", "ユーリミット"},
+        {"fs- begins no English word: its letter, then the rest", "fstab", "エフエスタブ"},
+        {"zc- begins no English word", "zcat", "ゼットキャット"},
+        {"pb- begins no English word", "pbuilder", "ピービルダー"},
+        {"gf- begins no English word", "gfortran", "ジーフォートラン"},
+        {"an English onset is a word's start", "grep", "グレップ"},
+        {"a joined katakana name is never cut inside", "crontab passwd sudo README lintian ulimit",
+         "クロンタブパスワードスードゥーリードミー、リンティアンユーリミット"},
+    };
+    expect_spoken(cases, std::size(cases));
+}
+
 // The engine dies on a line with some fifty blanks, and a sentence of Latin
 // words is cut only at 250 ASCII bytes: what it is given for one must sound.
 TEST_F(voice_words, the_engine_says_a_long_sentence_of_unknown_words)

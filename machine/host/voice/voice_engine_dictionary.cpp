@@ -71,20 +71,26 @@ std::string full_width(const std::string& ascii)
     return wide;
 }
 
-// The feature's reading field (the eighth), or "" where it has none.
-std::string reading_of(const char* feature)
+// A field of a feature (0: the part of speech, 5: the inflected form, 7: the
+// reading), or "" where it has none.
+std::string field_of(const char* feature, int wanted)
 {
     std::string text = feature;
     size_t at = 0;
-    for (int field = 0; field < 7; ++field) {
+    for (int field = 0; field < wanted; ++field) {
         at = text.find(',', at);
         if (at == std::string::npos)
             return {};
         ++at;
     }
     size_t end = text.find(',', at);
-    std::string reading = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    return reading == "*" ? std::string() : reading;
+    std::string value = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    return value == "*" ? std::string() : value;
+}
+
+std::string reading_of(const char* feature)
+{
+    return field_of(feature, 7);
 }
 
 }  // namespace
@@ -150,4 +156,43 @@ std::string engine_dictionary_reading(const std::string& word)
     if (node->next == nullptr || node->next->stat != MECAB_EOS_NODE)
         return {};
     return reading_of(node->feature);
+}
+
+std::vector<dictionary_word> engine_dictionary_words(const std::string& text)
+{
+    std::vector<dictionary_word> words;
+    // The text as the engine hands it on, and where each of its bytes came from.
+    std::string wide;
+    std::vector<size_t> origin;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::string piece = c > 0x20 && c < 0x7F ? full_width(std::string(1, static_cast<char>(c)))
+                                                 : std::string(1, static_cast<char>(c));
+        wide += piece;
+        origin.insert(origin.end(), piece.size(), i);
+    }
+    origin.push_back(text.size());
+    std::lock_guard<std::mutex> hold(lookup_lock);
+    if (!model || text.empty())
+        return words;
+    lattice->set_sentence(wide.c_str());
+    if (!tagger->parse(lattice.get()))
+        return words;
+    for (const MeCab::Node* node = lattice->bos_node()->next; node != nullptr; node = node->next) {
+        if (node->stat == MECAB_EOS_NODE)
+            break;
+        size_t begin = static_cast<size_t>(node->surface - lattice->sentence());
+        size_t end = begin + node->length;
+        if (end > wide.size())
+            break;
+        dictionary_word word;
+        word.from = origin[begin];
+        word.length = origin[end] - word.from;
+        word.part = field_of(node->feature, 0);
+        word.detail = field_of(node->feature, 1);
+        word.form = field_of(node->feature, 5);
+        word.reading = field_of(node->feature, 7);
+        words.push_back(std::move(word));
+    }
+    return words;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "machine/host/voice/lexicon_phonemes.h"
+#include "machine/host/voice/voice_command_names.h"
 #include "machine/host/voice/voice_engine_dictionary.h"
 #include "machine/host/voice/voice_letter_to_sound.h"
 #include "machine/host/voice/voice_lexicon.h"
@@ -177,8 +178,14 @@ std::string word_reading(const std::string& word)
     if (word.size() == 1)
         return letters_spelled(word);
     std::string reading = user_word_reading(word);
+    if (reading.empty())
+        reading = command_name_reading(word);
     if (!reading.empty())
         return reading;
+    // A name whose first letters begin no English word (fstab, zcat,
+    // pbuilder) is said by its first letter, then the rest as a word.
+    if (begins_with_no_english_onset(word) && has_vowel(word.substr(1)))
+        return letters_spelled(word.substr(0, 1)) + word_reading(word.substr(1));
     // A name in capitals that edict lists as such is said as it lists it (GNU
     // グヌー), even where the engine lists it only spelled.
     if (all_upper(word) && word.size() < shortest_loud_word) {

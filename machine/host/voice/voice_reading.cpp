@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "machine/host/ends/program_end.h"
 #include "machine/host/system/wait.h"
 #include "machine/host/voice/voice.h"
+#include "machine/host/voice/voice_breath_groups.h"
 #include "machine/host/voice/voice_cues.h"
 #include "machine/host/voice/voice_settings.h"
 #include "machine/host/voice/voice_text.h"
@@ -43,7 +45,7 @@ constexpr int rate = 48000;
 
 struct voice_item {
     enum { words, rest, cue } kind;
-    std::string text;        // code page 932 (words)
+    std::string text;        // what the engine is given (words), UTF-8
     int rest_ms = 0;         // silence after the words, or the whole rest
     paragraph_cue cue_kind = paragraph_cue::none;
     uint64_t sentence = 0;   // its number among the sentences shown (words only)
@@ -116,6 +118,11 @@ void add_silence(std::vector<int16_t>& samples, int ms)
     samples.insert(samples.end(), static_cast<size_t>(rate / 1000 * ms), 0);
 }
 
+int rest_at_user_rate(int ms)
+{
+    return rest_at_rate(ms, std::strtod(engine.rate.c_str(), nullptr));
+}
+
 // An item the worker has taken: for words, the engine making them.
 struct item_in_making {
     voice_item item;
@@ -184,7 +191,7 @@ bool start_making(item_in_making& m)
     if (m.engine.pid < 0 && !engine_begin(engine, m.engine))
         return false;
     m.started = true;
-    engine_give(m.engine, spoken_text(utf8_of_cp932(m.item.text)));
+    engine_give(m.engine, m.item.text);
     return true;
 }
 
@@ -228,14 +235,14 @@ std::vector<int16_t> sound_of(item_in_making& m, bool& lost)
     case voice_item::words:
         lost = engine_end(m.engine, samples) != engine_result::sound;
         if (!samples.empty())
-            add_silence(samples, m.item.rest_ms);
+            add_silence(samples, rest_at_user_rate(m.item.rest_ms));
         break;
     case voice_item::rest:
-        add_silence(samples, m.item.rest_ms);
+        add_silence(samples, rest_at_user_rate(m.item.rest_ms));
         break;
     case voice_item::cue:
         samples = cue_samples(m.item.cue_kind);
-        add_silence(samples, rest_after_cue_ms);
+        add_silence(samples, rest_at_user_rate(rest_after_cue_ms));
         break;
     }
     return samples;
@@ -315,7 +322,7 @@ void work()
                     audio_play_clip(samples.data(), samples.size());
                     ++v.clips_queued;
                 }
-                if (next.item.kind == voice_item::words)
+                if (next.item.kind == voice_item::words && next.item.sentence != 0)
                     v.sentence_marks.emplace_back(next.item.sentence, v.clips_queued);
                 v.item_marks.emplace_back(next.item.serial, v.clips_queued);
             }
@@ -391,20 +398,30 @@ void queue_item(voice_item item)
     wake_event(work_event);
 }
 
+// Each piece goes to the engine as what it will say: a piece with nothing to
+// say is no sentence and starts no engine, and one that says more than the
+// engine can make within its bound goes in several lines, the sentence heard
+// once its last line is.
 void hand_over_pieces()
 {
     for (voice_piece& p : pieces) {
-        voice_item item;
         if (p.paragraph_pause) {
+            voice_item item;
             item.kind = voice_item::rest;
             item.rest_ms = paragraph_rest_ms;
-        } else {
-            item.kind = voice_item::words;
-            item.text = std::move(p.text);
-            item.rest_ms = rest_after_ms(p.end);
-            item.sentence = ++sentences_shown;
+            queue_item(std::move(item));
+            continue;
         }
-        queue_item(std::move(item));
+        std::vector<std::string> lines = engine_lines(spoken_text(utf8_of_cp932(p.text)));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            voice_item item;
+            item.kind = voice_item::words;
+            item.text = std::move(lines[i]);
+            bool last = i + 1 == lines.size();
+            item.rest_ms = last ? rest_after_ms(p.end) : rest_after_comma_ms;
+            item.sentence = last ? ++sentences_shown : 0;
+            queue_item(std::move(item));
+        }
     }
     pieces.clear();
 }

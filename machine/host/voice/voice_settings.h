@@ -41,6 +41,18 @@ inline constexpr size_t longest_sentence_bytes = 500;
 inline constexpr size_t long_latin_bytes = 150;
 inline constexpr size_t most_latin_bytes = 250;
 
+// The engine draws out every sound of the eighth accent phrase of a stretch
+// with no pause and after it (some 530 ms each, where 60 to 120 ms is right):
+// a pause is set so that no stretch holds more than this, one fewer than
+// seven, as the voice foresees the engine's phrases from its dictionary and
+// misses one of them in about two hundred.
+inline constexpr int most_phrases_in_breath = 6;
+// The engine makes a line's sound in about a tenth of its length, and all of it
+// before the first sample: a piece that says more than this many morae (some
+// 30 s of speech at rate 1.0) is given to it in several lines, cut at pauses,
+// so that each is made well within its bound even on a busy machine.
+inline constexpr int most_engine_line_morae = 240;
+
 // The engine makes a sentence's sound in about a twelfth of its length with
 // its own silences (some 1 s), and all of it before the first sample. Starting
 // from quiet (the start key, the continue key, a paragraph's cue), a sentence

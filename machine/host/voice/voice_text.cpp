@@ -224,6 +224,8 @@ bool is_colon(unsigned code)
 constexpr int deepest_brackets = 8;
 
 constexpr size_t tab_columns = 8;
+// A line at the margin this short, with the next indented, is a heading.
+constexpr size_t heading_columns = 12;
 // Columns a line of Latin words may stop short of the width and still have
 // been wrapped there (some wrappers stop one short of it).
 constexpr size_t latin_wrap_slack = 2;
@@ -239,6 +241,7 @@ void start_afresh(voice_splitter& s)
     s.has_words = false;
     s.after_stop = false;
     s.blank_pending = false;
+    s.blanks = 0;
     s.first_comma = 0;
     s.phrase_end = 0;
 }
@@ -376,10 +379,19 @@ line_step judge_line(const voice_splitter& s, const line_start& start)
 {
     if (is_line_alone(start.mark) || s.previous_alone || start.mark == line_mark::bullet)
         return line_step::new_unit;
+    // A heading (名前, 説明, オプション): a short line of Japanese at the
+    // margin with the text under it indented, even before the text's width is
+    // known.
+    if (s.previous_indent == 0 && s.indent > 0 && s.previous_columns <= heading_columns && s.previous_last >= 0x80)
+        return line_step::new_paragraph;
     // A line begun before the voice caught up is of a width not known.
     if (!s.previous_measured || !ended_by_choice(s, start))
         return line_step::goes_on;
     if (start.mark == line_mark::number || start.mark == line_mark::option)
+        return line_step::new_unit;
+    // An option's line that holds only the option (-d, --directory) is its
+    // own unit; its description, indented under it, follows after a rest.
+    if (s.unit_is_option && s.unit_lines == 1 && s.indent > s.unit_indent)
         return line_step::new_unit;
     if (s.unit_is_item && s.indent > s.unit_indent)
         return line_step::goes_on;
@@ -429,6 +441,8 @@ bool settle_line(voice_splitter& s, std::vector<voice_piece>& out)
         s.unit_indent = s.indent;
         s.unit_is_item = start.mark == line_mark::bullet || start.mark == line_mark::number
             || start.mark == line_mark::option;
+        s.unit_is_option = start.mark == line_mark::option;
+        s.unit_lines = 0;
     }
     if (step == line_step::goes_on && s.line_end_after_word && !ended_by_choice(s, start)
         && word_cut_at_the_width(s.sentence, s.held))
@@ -465,6 +479,7 @@ void remember_line(voice_splitter& s)
     s.previous_indent = s.indent;
     s.previous_columns = s.line_text_columns;
     s.previous_last = s.last_character;
+    ++s.unit_lines;
     if (s.line_measured && !s.line_alone) {
         ++s.width_counts[std::min(s.line_text_columns, widest_counted_line - 1)];
         ++s.lines_counted;
@@ -518,9 +533,11 @@ bool control_byte(voice_splitter& s, byte b, std::vector<voice_piece>& out)
     } else if (s.holding) {
         byte blank = ' ';
         hold(s, &blank, 1, true);
+        hold(s, &blank, 1, true);
         return line_start_settled(s.held) && settle_line(s, out);
     } else if (s.has_words) {
         s.blank_pending = true;
+        s.blanks += 2;
     }
     return false;
 }
@@ -552,6 +569,11 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
         hand_over(s, sentence_end::cut, out);
     else if (s.blank_pending && s.latin >= long_latin_bytes)
         hand_over(s, sentence_end::comma, out);
+    // An option with its description on its line, set apart by a wide gap
+    // (-C      多段組で...): the option is said apart, with a comma's rest.
+    else if (s.blank_pending && s.blanks >= 2 && s.unit_is_option && s.unit_lines == 0 && s.latin == s.sentence.size()
+             && this_script == script::japanese && s.last_script == script::latin)
+        hand_over(s, sentence_end::comma, out);
     bool starts = !s.has_words;
     if (s.blank_pending && s.has_words) {
         // A blank between Latin words, or between Japanese ones, is heard; one
@@ -569,6 +591,7 @@ bool word_character(voice_splitter& s, const byte* bytes, size_t count, characte
         ++s.latin;
     }
     s.blank_pending = false;
+    s.blanks = 0;
     s.line_end_after_word = false;
 
     phrase_role role = role_of(bytes, count, kind);
@@ -639,8 +662,10 @@ bool said_character(voice_splitter& s, const byte* bytes, size_t count, std::vec
         s.dropping_rule = false;
     }
     if (kind == blank) {
-        if (s.has_words)
+        if (s.has_words) {
             s.blank_pending = true;
+            ++s.blanks;
+        }
         return false;
     }
     return word_character(s, bytes, count, kind, out);
@@ -683,6 +708,13 @@ int rest_after_ms(sentence_end end)
         break;
     }
     return rest_after_cut_ms;
+}
+
+int rest_at_rate(int ms, double rate)
+{
+    if (!(rate >= slowest_rate && rate <= fastest_rate))
+        rate = rate > fastest_rate ? fastest_rate : default_rate;
+    return static_cast<int>(ms / rate + 0.5);
 }
 
 bool splitter_feed(voice_splitter& s, byte b, std::vector<voice_piece>& out)

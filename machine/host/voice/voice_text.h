@@ -55,6 +55,7 @@ struct voice_splitter {
     bool after_stop = false;    // a sentence end came; closing brackets still belong to it
     bool stop_is_point = false; // that end is an ASCII or full-width point, which a digit or letter may follow
     bool blank_pending = false; // blanks came after the last word
+    unsigned blanks = 0;        // how many (a tab counts as two)
     int bracket_depth = 0;      // brackets opened and not yet closed
     bool stop_in_brackets = false;      // a stop came inside the brackets still open
     bool stop_was_in_brackets = false;  // after_stop comes from a bracket closed after a stop
@@ -95,6 +96,8 @@ struct voice_splitter {
     // The unit the lines make: where its first line began.
     size_t unit_indent = 0;
     bool unit_is_item = false;       // its first line has an item's marker or an option
+    bool unit_is_option = false;     // its first line begins with an option
+    unsigned unit_lines = 0;         // its lines with words so far
     // How wide the text's lines are, for whether a line ended where the width ran out.
     std::array<unsigned, widest_counted_line> width_counts{};
     unsigned lines_counted = 0;
@@ -108,5 +111,9 @@ bool splitter_feed(voice_splitter& s, byte b, std::vector<voice_piece>& out);
 // voice is then quiet, so the next sentence starts from quiet.
 void splitter_flush(voice_splitter& s, std::vector<voice_piece>& out);
 
-// The silence after a piece that ended so.
+// The silence after a piece that ended so, at rate 1.0.
 int rest_after_ms(sentence_end end);
+// A rest the voice adds, at the speaking rate (the engine's -r): the engine's
+// own pauses shrink and grow with the rate, and a rest that did not would
+// stand out against them. A rate that is no number counts as 1.0.
+int rest_at_rate(int ms, double rate);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/common/code_conversion.h"
+#include "machine/host/voice/voice_breath_groups.h"
 #include "machine/host/voice/voice_engine_dictionary.h"
 #include "machine/host/voice/voice_latin_reading.h"
 #include "machine/host/voice/voice_letter_to_sound.h"
@@ -15,6 +16,9 @@
 #include "machine/host/voice/voice_user_words.h"
 
 namespace {
+
+// English words said together with no pause between them, at the most.
+constexpr size_t english_phrase_words = 4;
 
 // Digits in an address past this many are no number a reader would say.
 constexpr size_t longest_number_in_address = 4;
@@ -213,7 +217,11 @@ std::string address_reading(const std::string& address)
         // them apart (1.2 is not 12).
         if (*sign_name(c) == '\0' && !said.empty() && is_digit(said.back()) && !last && is_digit(address[at]))
             said += "、";
-        said += sign_name(c);
+        // A point between numbers is a decimal's or a version's (0.9.12): てん.
+        if (c == '.' && !said.empty() && is_digit(said.back()) && !last && is_digit(address[at]))
+            said += "てん";
+        else
+            said += sign_name(c);
     }
     return said;
 }
@@ -237,8 +245,100 @@ std::string without_footnote_marks(const std::string& run)
     return std::regex_replace(run, mark, "");
 }
 
-// One run of ASCII without blanks.
-std::string run_reading(const std::string& whole)
+// Units of size after a number, as a reader says them (10M じゅうメガ, 3.5 GB
+// さんてんごギガバイト).
+const char* unit_reading(const std::string& unit)
+{
+    static const struct {
+        const char* unit;
+        const char* reading;
+    } units[] = {
+        {"K", "キロ"}, {"k", "キロ"}, {"M", "メガ"}, {"G", "ギガ"}, {"T", "テラ"}, {"P", "ペタ"},
+        {"KB", "キロバイト"}, {"kB", "キロバイト"}, {"MB", "メガバイト"}, {"GB", "ギガバイト"},
+        {"TB", "テラバイト"}, {"PB", "ペタバイト"}, {"KiB", "キビバイト"}, {"MiB", "メビバイト"},
+        {"GiB", "ギビバイト"}, {"TiB", "テビバイト"}, {"Kbps", "キロビーピーエス"},
+        {"Mbps", "メガビーピーエス"}, {"Gbps", "ギガビーピーエス"}, {"KHz", "キロヘルツ"}, {"kHz", "キロヘルツ"},
+        {"MHz", "メガヘルツ"}, {"GHz", "ギガヘルツ"}, {"Hz", "ヘルツ"}, {"ms", "ミリ秒"},
+    };
+    for (const auto& u : units)
+        if (unit == u.unit)
+            return u.reading;
+    return nullptr;
+}
+
+// A number said as the engine says numbers: a decimal or a whole number as it
+// stands, "" for anything else.
+bool is_plain_number(const std::string& run)
+{
+    static const std::regex number(R"(\d+(?:\.\d+)?)");
+    return std::regex_match(run, number);
+}
+
+// Numbers with what follows them: a size (10M, 3.5GB), a share (0.015%), a time
+// of day with am or pm (2:15pm), a product (10*1024), a crontab range with a
+// step (0-23/2); "" when the run is none of these.
+std::string measure_reading(const std::string& run)
+{
+    static const std::regex size(R"((\d+(?:\.\d+)?)([A-Za-z]{1,4}))");
+    static const std::regex share(R"((\d+(?:\.\d+)?)%)");
+    static const std::regex clock(R"((\d{1,2})(?::(\d{2}))?([AaPp])\.?[Mm]\.?)");
+    static const std::regex product(R"(\d+(?:\*\d+)+)");
+    static const std::regex stepped(R"((\d+)-(\d+)/(\d+))");
+    static const std::regex every(R"(\*/(\d+))");
+    std::smatch m;
+    if (std::regex_match(run, m, size) && unit_reading(m[2]) != nullptr)
+        return m[1].str() + unit_reading(m[2]);
+    if (std::regex_match(run, m, share))
+        return m[1].str() + "パーセント";
+    if (std::regex_match(run, m, clock)) {
+        int hours = std::stoi(m[1]);
+        int minutes = m[2].matched ? std::stoi(m[2]) : 0;
+        if (hours >= 1 && hours <= 12 && minutes <= 59) {
+            std::string said = (m[3] == "a" || m[3] == "A" ? "午前" : "午後") + std::to_string(hours) + "時";
+            if (minutes > 0)
+                said += std::to_string(minutes) + "分";
+            return said;
+        }
+    }
+    if (std::regex_match(run, product)) {
+        std::string said;
+        for (char c : run)
+            if (c == '*')
+                said += "かける";
+            else
+                said.push_back(c);
+        return said;
+    }
+    if (std::regex_match(run, m, stepped))
+        return m[1].str() + "から" + m[2].str() + "まで" + m[3].str() + "おき";
+    if (std::regex_match(run, m, every))
+        return "アスタリスク、" + m[1].str() + "おき";
+    return {};
+}
+
+// A sign standing alone: at a piece's start it only marks (a bullet, a
+// footnote star, a prompt) and says nothing; inside a command line or a
+// crontab line it carries meaning and is said by its name. A rule or a
+// table's frame says nothing anywhere.
+const char* lone_sign_reading(const std::string& sign, bool first, bool last)
+{
+    static const struct {
+        const char* sign;
+        const char* reading;
+    } signs[] = {
+        {"*", "アスタリスク"}, {"#", "シャープ"}, {">", "ダイナリ"}, {"<", "ショーナリ"}, {">>", "ダイナリダイナリ"},
+        {"|", "パイプ"}, {"||", "オアオア"}, {"&", "アンド"}, {"&&", "アンドアンド"}, {"~", "チルダ"},
+        {"2>", "ニダイナリ"}, {"2>&1", "ニダイナリアンドイチ"},
+    };
+    for (const auto& s : signs)
+        if (sign == s.sign)
+            return first || (last && (sign == "|" || sign == "||")) ? "" : s.reading;
+    return nullptr;
+}
+
+// One run of ASCII without blanks; first and last: whether anything is said
+// before it in its piece, and after it.
+std::string run_reading(const std::string& whole, bool first, bool last)
 {
     std::string run = without_footnote_marks(whole);
     // Brackets, quotes and sentence signs around a run belong to the sentence,
@@ -253,13 +353,17 @@ std::string run_reading(const std::string& whole)
         --to;
     std::string before = run.substr(0, from), after = run.substr(to);
     std::string core = run.substr(from, to - from);
-    if (core.empty())
-        return run;
-    // A sign standing alone that only marks (a bullet, a footnote star, a
-    // prompt) says nothing.
-    if (is_layout(core) || core == "*" || core == "#" || core == "$" || core == ">")
+    if (core.empty()) {
+        const char* named = lone_sign_reading(run, first, last);
+        return named != nullptr ? std::string(named) : run;
+    }
+    if (const char* named = lone_sign_reading(core, first, last))
+        return before + named + after;
+    if (is_layout(core) || core == "$")
         return before + after;
-    std::string said = number_reading(core);
+    std::string said = measure_reading(core);
+    if (said.empty())
+        said = number_reading(core);
     if (!said.empty())
         return before + said + after;
     size_t rest;
@@ -280,6 +384,36 @@ bool in_run(char c)
     return c > ' ' && c < 0x7F;
 }
 
+// A word of English prose: letters only, perhaps with an apostrophe (don't),
+// and no initialism. A sign around it ends the phrase it is in, as the engine
+// pauses there.
+bool is_english_word(const std::string& run)
+{
+    if (run.empty())
+        return false;
+    for (char c : run)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\''))
+            return false;
+    // An initialism is spelled: letters' names run together would blur.
+    return run == "a" || run == "A" || run == "I" || (run.size() > 1 && !is_initialism(run));
+}
+
+// Words a reader of English takes a breath before.
+bool begins_english_phrase(const std::string& word)
+{
+    static const char* const starts[] = {
+        "and", "or", "but", "that", "which", "who", "when", "where", "if", "because", "to", "of", "in",
+        "for", "with", "on", "at", "by", "from", "into", "as", "the", "a", "an", "is", "are", "was", "were",
+    };
+    std::string lower;
+    for (char c : word)
+        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    for (const char* s : starts)
+        if (lower == s)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void voice_words_start(const std::string& engine_dictionary)
@@ -295,27 +429,59 @@ std::string spoken_text(const std::string& utf8)
     std::string text = signs_named(utf8);
     std::string out;
     size_t at = 0;
+    size_t words_in_phrase = 0;  // English words said together since the last pause
+    bool last_run_english = false;
+    bool last_run_number = false;
+    size_t first_sign = text.find_first_not_of(' ');
+    bool table_row = first_sign != std::string::npos && (text[first_sign] == '|' || text[first_sign] == '+');
     while (at < text.size()) {
         if (text[at] == ' ') {
-            // The engine pauses at a blank as at a comma, and dies on a line
-            // with some fifty blanks: it is given the comma.
             while (at < text.size() && text[at] == ' ')
                 ++at;
-            // Around a run that says nothing, one pause is enough.
+            size_t end = at;
+            while (end < text.size() && in_run(text[end]))
+                ++end;
+            // English is said in phrases of a few words: the blanks inside one
+            // are no pause, and a phrase ends before a word that begins one
+            // (a preposition, a conjunction, an article).
+            std::string next = end > at ? text.substr(at, end - at) : std::string();
+            // A unit after its number is one word with it (10 MB).
+            if (last_run_number && unit_reading(next) != nullptr && std::string(unit_reading(next)).size() > 6)
+                continue;
+            if (last_run_english && is_english_word(next) && words_in_phrase < english_phrase_words
+                && !(words_in_phrase >= 2 && begins_english_phrase(next)))
+                continue;
+            // The engine pauses at a blank as at a comma, and dies on a line
+            // with some fifty blanks: it is given the comma. Around a run that
+            // says nothing, one pause is enough.
             static const std::string pause = "、";
             if (!out.empty() && out.compare(out.size() - std::min(out.size(), pause.size()), pause.size(), pause) != 0)
                 out += pause;
+            words_in_phrase = 0;
             continue;
         }
         if (!in_run(text[at])) {
             out.push_back(text[at++]);
+            last_run_english = false;
+            last_run_number = false;
+            words_in_phrase = 0;
             continue;
         }
         size_t end = at;
         while (end < text.size() && in_run(text[end]))
             ++end;
-        out += run_reading(text.substr(at, end - at));
+        std::string run = text.substr(at, end - at);
+        bool last = text.find_first_not_of(' ', end) == std::string::npos;
+        if (run == "|" && table_row)
+            ;  // a table's column line
+        else if (last_run_number && unit_reading(run) != nullptr)
+            out += unit_reading(run);
+        else
+            out += run_reading(run, out.empty(), last);
+        last_run_number = is_plain_number(run);
+        last_run_english = is_english_word(run);
+        words_in_phrase = last_run_english ? words_in_phrase + 1 : 0;
         at = end;
     }
-    return out;
+    return in_breath_groups(out);
 }
