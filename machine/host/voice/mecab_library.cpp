@@ -18,6 +18,7 @@ mecab_library loaded_table()
                                 {library_slot(m.lattice_set_sentence), "mecab_lattice_set_sentence", nullptr},
                                 {library_slot(m.parse_lattice), "mecab_parse_lattice", nullptr},
                                 {library_slot(m.lattice_get_bos_node), "mecab_lattice_get_bos_node", nullptr},
+                                {library_slot(m.lattice_get_sentence), "mecab_lattice_get_sentence", nullptr},
                             },
                             m.error);
     return m;

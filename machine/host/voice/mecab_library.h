@@ -19,6 +19,7 @@ struct mecab_library {
     decltype(&mecab_lattice_set_sentence) lattice_set_sentence = nullptr;
     decltype(&mecab_parse_lattice) parse_lattice = nullptr;
     decltype(&mecab_lattice_get_bos_node) lattice_get_bos_node = nullptr;
+    decltype(&mecab_lattice_get_sentence) lattice_get_sentence = nullptr;
 };
 
 // The table, the library loaded on the first call (from any thread). Its

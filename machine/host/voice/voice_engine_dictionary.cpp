@@ -175,13 +175,14 @@ std::vector<dictionary_word> engine_dictionary_words(const std::string& text)
     std::lock_guard<std::mutex> hold(lookup_lock);
     if (!model || text.empty())
         return words;
-    lattice->set_sentence(wide.c_str());
-    if (!tagger->parse(lattice.get()))
+    mecab().lattice_set_sentence(lattice, wide.c_str());
+    if (mecab().parse_lattice(tagger, lattice) == 0)
         return words;
-    for (const MeCab::Node* node = lattice->bos_node()->next; node != nullptr; node = node->next) {
+    const char* sentence = mecab().lattice_get_sentence(lattice);
+    for (const mecab_node_t* node = mecab().lattice_get_bos_node(lattice)->next; node != nullptr; node = node->next) {
         if (node->stat == MECAB_EOS_NODE)
             break;
-        size_t begin = static_cast<size_t>(node->surface - lattice->sentence());
+        size_t begin = static_cast<size_t>(node->surface - sentence);
         size_t end = begin + node->length;
         if (end > wide.size())
             break;
