@@ -1,17 +1,20 @@
 // VELKORN on a Linux terminal: the host starts, then the program runs.
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "machine/host/command_line/arguments.h"
 #include "machine/host/command_line/help.h"
 #include "machine/host/ends/program_end.h"
+#include "machine/host/system/descriptor_limit.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/speech/speech_device.h"
 #include "machine/host/text/text_encoding.h"
 #include "machine/host/console.h"
 #include "machine/host/voice/voice.h"
+#include "machine/host/voice/voice_settings.h"
 #include "run/run.h"
 
 namespace {
@@ -39,6 +42,8 @@ int main(int argc, char** argv)
     set_program_end(finish);
     std::setlocale(LC_ALL, "");
     answer_help_or_version(argc, argv);
+    const char* voice = std::getenv(voice_variable);
+    descriptor_limit_start(voice != nullptr && *voice != '\0');
     voice_start();
     arguments_start(argc, argv);
     text_encoding_start();

@@ -1,5 +1,6 @@
 #include "machine/host/system/messages.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -76,4 +77,20 @@ void refuse_to_start(const std::string& sentence)
     std::string line = "velkorn: " + shown_safely(sentence) + "\n";
     write_all(STDERR_FILENO, line.data(), line.size());
     std::exit(1);
+}
+
+std::string shortage_named(int error)
+{
+    switch (error) {
+    case EMFILE:
+        return "the program has run out of file descriptors (ulimit -n sets how many it may have open)";
+    case ENFILE:
+        return "the system has run out of file descriptors (every process's open files together)";
+    case ENOMEM:
+        return "the system has run out of memory";
+    case EAGAIN:
+        return "no more processes may be started (ulimit -u sets how many a user may have)";
+    default:
+        return "";
+    }
 }

@@ -13,3 +13,8 @@ std::string shown_safely(std::string_view text);
 // Says "velkorn: " and the sentence, shown safely, on the error stream and ends
 // the program with status 1: the one way out when the run cannot start.
 [[noreturn]] void refuse_to_start(const std::string& sentence);
+
+// When error (an errno) is a shortage of the system's rather than a fault of
+// what was asked for, the words that name it ("the program has run out of file
+// descriptors (ulimit -n)" and so on); "" for any other error.
+std::string shortage_named(int error);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,10 @@ void try_engine(const engine_settings& settings)
     engine_result result = synthesize(settings, trial_words, samples, engine_bound_ms);
     if (result == engine_result::sound && !samples.empty())
         return;
+    std::string shortage = shortage_named(engine_start_shortage());
+    if (!shortage.empty())
+        refuse("the speech engine " + settings.program + " could not be started when tried at start: " + shortage
+               + ".");
     if (result == engine_result::too_slow)
         refuse("the speech engine " + settings.program + " gave no sound within "
                + std::to_string(engine_bound_ms / 1000) + " s when tried at start: set " + engine_variable
@@ -73,6 +78,25 @@ bool is_readable_file(const std::string& path)
 {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
+// Why a program the user named cannot be run, as words that follow its name.
+std::string why_not_a_program(const std::string& name)
+{
+    if (name.find('/') == std::string::npos)
+        return "which is not a program found along PATH";
+    struct stat status {};
+    if (stat(name.c_str(), &status) != 0) {
+        std::string shortage = shortage_named(errno);
+        if (!shortage.empty())
+            return "which could not be looked at: " + shortage;
+        return errno == ENOENT || errno == ENOTDIR ? "which does not exist" : "which cannot be looked at";
+    }
+    if (S_ISDIR(status.st_mode))
+        return "which is a directory, not a program";
+    if (!S_ISREG(status.st_mode))
+        return "which is not a program but a special file";
+    return "which cannot be run (it is not executable)";
 }
 
 std::string one_decimal(double value)
@@ -101,6 +125,10 @@ engine_settings checked_settings()
     engine_settings settings;
     std::string engine = setting(engine_variable, default_engine);
     settings.program = find_program(engine);
+    if (settings.program.empty() && engine != default_engine)
+        refuse(std::string(engine_variable) + " is " + engine + ", " + why_not_a_program(engine) + ": set "
+               + engine_variable + " to the speech engine's program, or leave it unset for the one of the Debian "
+               + "package " + engine_package + ".");
     if (settings.program.empty())
         refuse("reading aloud needs the speech engine " + engine
                + ", which is not installed: install the Debian package " + engine_package + ".");
