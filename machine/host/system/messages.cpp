@@ -72,6 +72,12 @@ std::string shown_safely(std::string_view text)
     return shown;
 }
 
+void say_before_start(const std::string& sentence)
+{
+    std::string line = "velkorn: " + shown_safely(sentence) + "\n";
+    write_all(STDERR_FILENO, line.data(), line.size());
+}
+
 void refuse_to_start(const std::string& sentence)
 {
     std::string line = "velkorn: " + shown_safely(sentence) + "\n";

@@ -10,6 +10,10 @@
 // move the cursor, retitle the window, switch screens or reach the clipboard.
 std::string shown_safely(std::string_view text);
 
+// Says "velkorn: " and the sentence, shown safely, on the error stream, and the
+// run goes on: for what the user should know before anything is shown.
+void say_before_start(const std::string& sentence);
+
 // Says "velkorn: " and the sentence, shown safely, on the error stream and ends
 // the program with status 1: the one way out when the run cannot start.
 [[noreturn]] void refuse_to_start(const std::string& sentence);
