@@ -1,6 +1,10 @@
 #include "machine/host/system/descriptor_limit.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 
@@ -29,4 +33,22 @@ void descriptor_limit_start(bool reading_aloud)
     refuse_to_start("only " + std::to_string(limit.rlim_max) + " files may be open at once (ulimit -n), and "
                     + (reading_aloud ? "reading aloud" : "a run") + " needs " + std::to_string(needed)
                     + ": raise the limit with ulimit -n " + std::to_string(needed) + " or more.");
+}
+
+int descriptors_short_of(int count)
+{
+    int opened[64];
+    int have = 0;
+    int error = 0;
+    while (have < count && have < 64) {
+        int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error = errno == EMFILE || errno == ENFILE ? errno : 0;
+            break;
+        }
+        opened[have++] = fd;
+    }
+    while (have > 0)
+        close(opened[--have]);
+    return error;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "machine/host/sound/sound.h"
+#include "machine/host/system/descriptor_limit.h"
 #include "machine/host/system/messages.h"
 #include "machine/host/processes/program_path.h"
 #include "machine/host/voice/voice.h"
@@ -160,6 +161,15 @@ void voice_start()
     engine_settings settings = checked_settings();
     audio_for_long_sounds();
     audio_start();
+    // A device whose library needs more descriptors than are left may fail
+    // without saying so.
+    constexpr int descriptors_a_device_takes = 8;
+    int error = audio_open_error();
+    if (!audio_has_device() && shortage_named(error).empty())
+        error = descriptors_short_of(descriptors_a_device_takes);
+    std::string shortage = shortage_named(error);
+    if (!audio_has_device() && !shortage.empty())
+        refuse("reading aloud needs a sound device, and ALSA's default device could not be opened: " + shortage + ".");
     if (!audio_has_device())
         refuse("reading aloud needs a sound device, and ALSA's default device cannot be opened: check the sound "
                "setup (aplay -L lists the devices), or leave " + std::string(voice_variable) + " unset.");
