@@ -134,6 +134,7 @@ TEST(key_decoding, a_background_answer_is_taken_whole_however_it_ends_and_past_i
         {"\x1B]11;rgb:ff/00/00\x1B", 0, 65535},               // cut after its final ESC
         {"\x1B]11;rgb:\xFF\x80\x01/00/00\x07", 0, -1},       // bytes no answer holds
         {"\x1B]11;\r\n\x1B\\", 0, -1},
+        {"\x1B]11;rgb:\x1Ba\x1B]/00/00\x07", 0, -1},           // escapes in it that begin no key
         {"\x1B]11;rgb:" + zeros + "\x07", 64, -1},              // past the bound
         {"\x1B]11;rgb:" + zeros + "\x1B\\", 64, -1},
         {"\x1B]11;rgb:" + zeros, 64, -1},                      // past the bound with no end

@@ -157,10 +157,32 @@ void read_background(const byte* text, size_t count, int (&values)[3])
         values[c] = read[c];
 }
 
+// Whether the ESC at bytes[at] ends a string, and where: ESC \ is its end;
+// before another ESC (an answer cut after its final ESC) or ESC [ (the
+// cursor's answer behind one with no end), the string ends there and the
+// sequence begins anew. Past the bytes, it ends with them. Any other byte after
+// ESC is the string's.
+bool string_ends_at(const byte* bytes, size_t count, size_t at, size_t& end)
+{
+    if (at + 1 == count) {
+        end = count;
+        return true;
+    }
+    byte next = bytes[at + 1];
+    if (next == '\\')
+        end = at + 2;
+    else if (next == escape)
+        end = at + 1;
+    else if (next == '[')
+        end = at;
+    else
+        return false;
+    return true;
+}
+
 // After ESC ] while the background query waits: its answer, whatever bytes it
-// holds, up to BEL, ESC \ or ST; an ESC followed by anything else ends it
-// too, and begins what comes next (a cursor answer behind a broken one). Past
-// the bound the answer is taken as unreadable, its rest dropped.
+// holds, up to BEL, ESC \ or ST, or up to a cursor answer behind it. Past the
+// bound the answer is taken as unreadable, its rest dropped.
 input_item operating_system_command(const byte* bytes, size_t count, bool at_end)
 {
     static constexpr char ours[] = "11;";
@@ -178,10 +200,12 @@ input_item operating_system_command(const byte* bytes, size_t count, bool at_end
         } else if (b == escape) {
             if (i + 1 == count && !at_end)
                 return incomplete();  // ESC \ may still come
-            // Cut after its final ESC, with the next sequence behind it, or at
-            // the end of all that came, that ESC is the answer's last byte.
-            byte next = i + 1 < count ? bytes[i + 1] : escape;
-            length = next == '\\' ? i + 2 : next == escape ? i + 1 : i;
+            size_t end = 0;
+            if (!string_ends_at(bytes, count, i, end)) {
+                ++i;  // ESC and the byte after it are the answer's
+                continue;
+            }
+            length = end;
         } else {
             continue;
         }
@@ -209,8 +233,11 @@ input_item answer_rest_of(const byte* bytes, size_t count, answer_rest rest, boo
                 return dropped(i, answer_rest::none);  // the sequence is cut: what begins here is read anew
             if (i + 1 == count)
                 return at_end ? dropped(count, answer_rest::none) : i > 0 ? dropped(i, rest) : incomplete();
-            byte next = bytes[i + 1];
-            return dropped(next == '\\' ? i + 2 : next == escape ? i + 1 : i, answer_rest::none);
+            size_t end = 0;
+            if (string_ends_at(bytes, count, i, end))
+                return dropped(end, answer_rest::none);
+            ++i;
+            continue;
         }
         if (rest == answer_rest::string) {
             if (b == bell || b == string_terminator)

@@ -22,7 +22,7 @@ enum class input_kind {
 // it comes, up to its terminator.
 enum class answer_rest {
     none,
-    string,    // of ESC ]: up to BEL, ESC \ or the C1 ST (9Ch); an ESC before anything else ends it too
+    string,    // of ESC ]: up to BEL, ESC \ or the C1 ST (9Ch), or an ESC before ESC or [ (what comes next)
     sequence,  // of ESC [: up to its final byte
 };
 
