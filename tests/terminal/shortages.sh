@@ -6,6 +6,9 @@
 source "$(dirname "$0")/lib/tmux.bash"
 source "$(dirname "$0")/lib/fault.bash"
 
+# LeakSanitizer needs descriptors of its own at the end, which these runs lack.
+[ "${VELKORN_SANITIZED:-0}" = 1 ] && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 printf 'pcm.!default { type file; slave.pcm { type null }; file "/dev/null"; format "raw" }\n' >"$work/sound.conf"
 printf 'a text that exists\n' >"$work/text.txt"
 printf '\r' >"$work/return"
