@@ -39,8 +39,9 @@ status=0
 expect_equal_files "error stream with a soft limit of 8" "$work/shown" "$work/err"
 
 # ----- Descriptors taken by the parent ------------------------------------------------
-# judge WHAT: the run in $work/err either showed the text whole or ended with one
-# line that names the shortage; prints what named it ("text", "engine", ...).
+# judge WHAT: the run in $work/err either showed the text whole, or ended with one
+# line that names the shortage, or passed the text over and said why after the
+# run; prints which ("shown", "text", "engine", "passed", ...).
 judge() {
     local what=$1 errors
     errors=$(iconv -f CP932 -t UTF-8 -c "$work/err")
@@ -49,6 +50,9 @@ judge() {
     if [[ "$errors" == *"a text that exists"* ]]; then
         [ "$(cat "$work/err")" = "$(cat "$work/shown")" ] || expect_equal_files "$what" "$work/shown" "$work/err"
         echo shown
+    elif [[ "$errors" == *"リターンキーでスタート"*"velkorn: 1 file was passed over, as it could not be opened: the program has run out of file descriptors"* ]]; then
+        # The engines started ahead took the descriptors the text had at the start.
+        echo passed
     elif [[ "$errors" == "velkorn: "*"run out of file descriptors"* && $(wc -l <"$work/err") = 1 ]]; then
         case "$errors" in
         *"text.txt could not be opened"*) echo text ;;

@@ -72,8 +72,10 @@ void text_files_notice()
 {
     if (passed_over == 0)
         return;
-    std::string line = "velkorn: " + std::to_string(passed_over) + (passed_over == 1 ? " file was" : " files were")
-                       + " passed over, as they could not be opened: " + shortage_named(last_shortage) + ".\n";
+    bool one = passed_over == 1;
+    std::string line = "velkorn: " + std::to_string(passed_over) + (one ? " file was" : " files were")
+                       + " passed over, as " + (one ? "it" : "they") + " could not be opened: "
+                       + shortage_named(last_shortage) + ".\n";
     int error = 0;
     write_what_is_taken(STDERR_FILENO, line.data(), line.size(), error);
 }
