@@ -495,6 +495,11 @@ TEST_F(voice_program, an_engine_that_cannot_be_started_leaves_its_sentence_count
         int skipped = skipped_count(s.shown());
         EXPECT_EQ(heard + static_cast<size_t>(skipped), 5u + (notice_heard ? 0 : 1))
             << "heard:" << listed(s.sounds()) << "\n" << s.shown();
+        // With no descriptor left, an engine's pipes cannot be made: the count
+        // says what ran short.
+        if (c.descriptors_run_out && skipped > 0)
+            EXPECT_NE(s.shown().find("Engines could not be started: the program has run out of file descriptors"),
+                      std::string::npos) << s.shown();
     }
 }
 
