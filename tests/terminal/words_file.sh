@@ -93,3 +93,4 @@ if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$velkorn"; then
 fi
 run_with_words setpriv --reuid=65534 --regid=65534 --clear-groups
 expect_told "the words file $words cannot be read: permission denied, and is passed over."
+echo PASS
