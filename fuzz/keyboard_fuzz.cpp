@@ -11,6 +11,10 @@
 //   - The cursor answer is found behind keys typed before it (with no Escape
 //     among them, up to one read's worth of keys before the answer), and
 //     those keys and the ones after it come as if it had never been there.
+//   - A background answer of any bytes after ESC ] 11 ; (with no BEL, ST or
+//     ESC among them), ended by BEL, ESC \, ST, an ESC cut short or nothing,
+//     and the cursor's answer behind it, leave no key: the keys typed after
+//     them come as typed, and the cursor's answer is read.
 // The input: a flags byte (bit 0 a terminal, bit 1 the cursor query asked, the
 // rest with the next three bytes choose when the waiting keys are looked at),
 // the answer's row and column, the number of key bytes typed before the answer,
@@ -181,6 +185,29 @@ void end_as_program()
     throw input_ended{};
 }
 
+// The answers a terminal gives to the background query and then the cursor
+// query, the first made of body and ended as ending says, and keys typed after
+// them: the keys come as typed, and the cursor's answer is read.
+void check_answers(const std::string& body, int ending, const std::string& typed)
+{
+    static const char* const endings[] = {"\x07", "\x1B\\", "\x9C", "\x1B", ""};
+    std::string answer = "\x1B]11;" + body + endings[ending % 5];
+    fresh_keyboard();
+    type_on_stdin(answer + "\x1B[7;9R" + typed);
+    keyboard_ask_background(STDIN_FILENO);
+    int row = -1, column = -1;
+    bool answered = false;
+    std::vector<int> after;
+    try {
+        answered = keyboard_ask_cursor(STDIN_FILENO, row, column);
+        for (;;)
+            after.push_back(keyboard_read_key());
+    } catch (const input_ended&) {
+    }
+    check(answered && row == 6 && column == 8);
+    check(after == bytes_as_keys(typed));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < header_size || size - header_size > most_bytes)
@@ -225,6 +252,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(answered && got_row == row - 1 && got_column == column - 1);
             check(after == keys);
         }
+    }
+    if (terminal) {
+        // The bytes no answer's body holds, and the Escape no typed key here is.
+        std::string body = bytes;
+        for (char& c : body)
+            if (c == '\x07' || c == '\x1B' || c == '\x9C')
+                c = '0';
+        std::string typed = bytes.substr(0, std::min<size_t>(bytes.size(), 16));
+        for (char& c : typed)
+            if (c == '\x1B')
+                c = 'e';
+        check_answers(body, data[1], typed);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // VELKORN on a Linux terminal: the host starts, then the program runs.
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,12 +9,14 @@
 #include "machine/host/command_line/help.h"
 #include "machine/host/ends/program_end.h"
 #include "machine/host/sound/sound_file.h"
+#include "machine/host/system/descriptor_limit.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/speech/speech_device.h"
 #include "machine/host/text/standard_input_text.h"
 #include "machine/host/text/text_encoding.h"
 #include "machine/host/console.h"
 #include "machine/host/voice/voice.h"
+#include "machine/host/voice/voice_settings.h"
 #include "run/run.h"
 
 namespace {
@@ -47,6 +50,8 @@ int main(int argc, char** argv)
     std::setlocale(LC_CTYPE, "");
     answer_help(argc, argv);
     sound_file_start();
+    const char* voice = std::getenv(voice_variable);
+    descriptor_limit_start(voice != nullptr && *voice != '\0');
     voice_start();
     arguments_start(argc, argv);
     standard_input_text_start(argc, argv);

@@ -13,6 +13,7 @@
 #include "machine/host/speech/speech_device.h"
 #include "machine/host/system/wait.h"
 #include "machine/host/terminal/view.h"
+#include "machine/host/text/files.h"
 #include "machine/host/voice/voice.h"
 #include "machine/machine.h"
 
@@ -102,6 +103,7 @@ void exit_program(int status)
     flush_standard_output();
     close_all_text_files();
     voice_shutdown();
+    text_files_notice();
     audio_shutdown();
     sound_file_end();
     // The process ends without running the destructors of static objects: no

@@ -501,6 +501,11 @@ TEST_F(voice_program, an_engine_that_cannot_be_started_leaves_its_sentence_count
         int skipped = skipped_count(s.shown());
         EXPECT_EQ(heard + static_cast<size_t>(skipped), 5u + (notice_heard ? 0 : 1))
             << "heard:" << listed(s.sounds()) << "\n" << s.shown();
+        // With no descriptor left, an engine's pipes cannot be made: the count
+        // says what ran short.
+        if (c.descriptors_run_out && skipped > 0)
+            EXPECT_NE(s.shown().find("Engines could not be started: the program has run out of file descriptors"),
+                      std::string::npos) << s.shown();
     }
 }
 
@@ -763,7 +768,10 @@ TEST(voice_refusal, a_missing_part_or_a_bad_setting_is_named_before_anything_is_
     write_whole_file(hanging, "#!/bin/sh\nexec sleep 1000\n");
     chmod(hanging.c_str(), 0755);
     const refusal_case cases[] = {
-        {"engine path", {"VELKORN_JTALK=/nonexistent/open_jtalk"}, "open-jtalk"},
+        {"engine path", {"VELKORN_JTALK=/nonexistent/open_jtalk"}, "/nonexistent/open_jtalk, which does not exist"},
+        {"engine path that is a directory", {"VELKORN_JTALK=/tmp"}, "/tmp, which is a directory"},
+        {"engine path that cannot run", {"VELKORN_JTALK=" + dir.file("text.txt")}, "which cannot be run"},
+        {"engine name not on PATH", {"VELKORN_JTALK=no_such_engine"}, "no_such_engine, which is not a program found"},
         {"engine not on PATH", {"PATH=/nonexistent"}, "open-jtalk"},
         {"dictionary", {"VELKORN_JTALK_DICTIONARY=/nonexistent"}, "open-jtalk-mecab-naist-jdic"},
         {"voice", {"VELKORN_JTALK_VOICE=/nonexistent/voice.htsvoice"}, "hts-voice-nitech-jp-atr503-m001"},

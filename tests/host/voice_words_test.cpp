@@ -252,6 +252,47 @@ TEST(voice_user_words, a_file_that_cannot_be_read_is_no_words)
     EXPECT_EQ(user_word_reading("Wayland"), "");
 }
 
+// Only kana reach the engine from the file: a reading with an escape sequence,
+// Latin letters, digits or kanji is refused, and the user told which lines.
+TEST(voice_user_words, a_reading_that_is_not_kana_is_refused_with_its_line)
+{
+    const std::string text =
+        "Debian\t\x1B]0;PWN\x07 デビアン abc\n"  // 1: an escape sequence and Latin letters
+        "# a note\n"
+        "Wayland\tウェイランド\n"                  // 3
+        "gnome\tぐのーむ\n"                        // 4: hiragana and the long-vowel mark
+        "kde\tｹｰﾃﾞｨｰｲｰ\n"                          // 5: half-width katakana
+        "x11\tエックス11\n"                        // 6: digits
+        "tex\t手ふ\n"                              // 7: a kanji
+        "ok\tオーケー\r\n"                        // 8: a line end from Windows
+        "bad\t\xE3\x82\n";                       // 9: not UTF-8
+    std::vector<std::string> told = user_words_take("/w", text);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "the words file /w: the readings on lines 1, 6, 7 and 9 are not kana (hiragana, katakana and "
+                       "the long-vowel mark alone), so those lines are passed over.");
+    EXPECT_EQ(user_word_reading("Debian"), "");
+    EXPECT_EQ(user_word_reading("x11"), "");
+    EXPECT_EQ(user_word_reading("wayland"), "ウェイランド");
+    EXPECT_EQ(user_word_reading("gnome"), "ぐのーむ");
+    EXPECT_EQ(user_word_reading("kde"), "ｹｰﾃﾞｨｰｲｰ");
+    EXPECT_EQ(user_word_reading("ok"), "オーケー");
+    user_words_take("", "");
+}
+
+TEST(voice_user_words, a_line_past_the_bound_is_refused_and_many_lines_are_counted)
+{
+    std::string text = "short\tしょーと\n" + std::string(user_words_longest_line + 1, 'a') + "\tあ\n";
+    for (int i = 0; i < 8; ++i)
+        text += "bad" + std::to_string(i) + "\tbad\n";
+    std::vector<std::string> told = user_words_take("/w", text);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], "the words file /w: the readings on lines 3, 4, 5, 6, 7 and 3 more are not kana (hiragana, "
+                       "katakana and the long-vowel mark alone), so those lines are passed over.");
+    EXPECT_EQ(told[1], "the words file /w: line 2 is longer than 1024 bytes, so it is passed over.");
+    EXPECT_EQ(user_word_reading("short"), "しょーと");
+    user_words_take("", "");
+}
+
 TEST(voice_user_words, the_path_follows_the_base_directory_rules)
 {
     std::string saved_config = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";

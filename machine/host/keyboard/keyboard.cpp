@@ -65,6 +65,14 @@ struct query {
 query cursor_query;
 query background_query;
 
+// An answer past its bound goes on in the bytes that come after it, which are
+// dropped up to its end: where in the queue they begin, while they keep
+// coming. A terminal sends an answer in one piece, so a pause in it ends it,
+// and the keys typed after that are keys.
+answer_rest rest_kind = answer_rest::none;
+size_t rest_at = 0;   // an index into input
+int64_t rest_seen = 0;
+
 bool waiting_for(const query& q)
 {
     return q.unanswered > 0 && monotonic_ns() < q.taken_until;
@@ -97,10 +105,40 @@ bool take_answer(const input_item& item)
     return true;
 }
 
+// What the bytes at an index into input may be.
+answers_awaited awaited_at(size_t at)
+{
+    answers_awaited awaited;
+    awaited.background = waiting_for(background_query);
+    awaited.cursor = waiting_for(cursor_query);
+    bool fresh = monotonic_ns() - rest_seen < split_answer_wait_ms * ns_per_ms;
+    if (rest_kind != answer_rest::none && at == rest_at && fresh)
+        awaited.rest = rest_kind;
+    return awaited;
+}
+
+// The item just taken out of input at the index leaves the bytes from there on
+// going on with what it says.
+void rest_after(const input_item& item, size_t at)
+{
+    rest_kind = item.rest;
+    rest_at = at;
+    rest_seen = monotonic_ns();
+}
+
+// The bytes in input moved down by count.
+void input_moved(size_t count)
+{
+    if (rest_at < count)
+        rest_kind = answer_rest::none;
+    else
+        rest_at -= count;
+}
+
 input_item parse_at(size_t offset, bool at_end)
 {
-    return parse_input(input + input_start + offset, input_end - input_start - offset, waiting_for(background_query),
-                       at_end);
+    return parse_input(input + input_start + offset, input_end - input_start - offset,
+                       awaited_at(input_start + offset), at_end);
 }
 
 // No key can come any more: the run ends as the program itself ends it.
@@ -116,6 +154,7 @@ bool read_more(int64_t deadline)
 {
     if (input_start > 0 && (input_start == input_end || input_end == sizeof input)) {
         std::memmove(input, input + input_start, input_end - input_start);
+        input_moved(input_start);
         input_end -= input_start;
         input_start = 0;
     }
@@ -191,8 +230,9 @@ input_item scan(size_t offset, when_cut cut, int64_t deadline = no_deadline)
                 return item;
             item = parse_at(offset, true);
         }
-        if (take_answer(item)) {
+        if (item.kind == input_kind::dropped || take_answer(item)) {
             remove_from_queue(offset, item.length);
+            rest_after(item, input_start + offset);
             return item;
         }
         item.kind = input_kind::key;
@@ -260,7 +300,7 @@ void queue_keys(const byte* bytes, size_t count, bool more_to_read)
     for (size_t i = 0; i < count;) {
         size_t length = 1;
         if (keyboard_is_terminal()) {
-            input_item item = parse_input(bytes + i, count - i, waiting_for(background_query), false);
+            input_item item = parse_input(bytes + i, count - i, awaited_at(input_end), false);
             length = item.length;
             if (item.kind == input_kind::incomplete) {
                 if (more_to_read && count - i <= sizeof carried) {
@@ -269,7 +309,8 @@ void queue_keys(const byte* bytes, size_t count, bool more_to_read)
                     return;
                 }
                 length = count - i;
-            } else if (take_answer(item)) {
+            } else if (item.kind == input_kind::dropped || take_answer(item)) {
+                rest_after(item, input_end);
                 i += length;
                 continue;
             }
@@ -346,8 +387,10 @@ bool keyboard_key_waiting()
 bool keyboard_escape_waiting()
 {
     // What the terminal has ready goes in behind the keys already there.
-    if (input_start == input_end)
+    if (input_start == input_end) {
+        input_moved(input_start);
         input_start = input_end = 0;
+    }
     // A terminal is read even when the queue is full, so that an Escape typed
     // then is seen; a pipe or a file keeps what does not fit for later. A read
     // that fills its buffer is followed by another, so that a sequence it cut

@@ -128,8 +128,10 @@ pid_t start_child(const char* path, char* const arguments[], const posix_spawn_f
     posix_spawnattr_destroy(&attributes);
     bool remembered = failed == 0 && remember(child);
     starts_under_way.fetch_sub(1);
-    if (failed != 0)
+    if (failed != 0) {
+        errno = failed > 0 ? failed : ECANCELED;
         return -1;
+    }
     return kept_or_ended(child, remembered, ending.load());
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,9 @@ namespace {
 // A sound server started on demand answers well within this; a device that
 // takes longer is taken for one that never will.
 constexpr int64_t open_bound_ns = 3'000'000'000;
+
+// Why the last open failed (an errno), 0 when it did not or no reason is known.
+std::atomic<int> open_error{0};
 
 // ALSA reports its errors through this hook; the program says nothing about audio.
 void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
@@ -70,8 +74,11 @@ opened_device open_and_set_up()
     snd_pcm_t* pcm = nullptr;
     // Opened non-blocking, so a busy device does not hold up the start; then
     // switched to blocking writes, which pace a device that keeps time.
-    if (alsa().pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+    int failed = alsa().pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (failed < 0) {
+        open_error.store(-failed);
         return device;
+    }
     if (set_hardware_params(pcm, device) && set_software_params(pcm, device) && alsa().pcm_nonblock(pcm, 0) >= 0)
         device.pcm = pcm;
     else
@@ -138,11 +145,15 @@ opened_device open_within_bound()
 {
     auto open = std::make_shared<opening>();
     open->finished_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (open->finished_fd < 0)
+    if (open->finished_fd < 0) {
+        open_error.store(errno);
         return {};
+    }
     std::thread* thread = start_thread_taking_no_signals([open] { open_for(open); });
-    if (thread == nullptr)
+    if (thread == nullptr) {
+        open_error.store(EAGAIN);
         return {};
+    }
     int64_t deadline = monotonic_ns() + open_bound_ns;
     std::unique_lock<std::mutex> hold(open->lock);
     while (!open->finished) {
@@ -168,6 +179,11 @@ opened_device open_within_bound()
 }
 
 }  // namespace
+
+int audio_open_error()
+{
+    return open_error.load();
+}
 
 bool device_open()
 {

@@ -30,6 +30,9 @@ bool audio_has_device();
 // When ALSA's library cannot be loaded, which is then why there is no device:
 // what is wrong and the Debian package to install; "" otherwise.
 std::string audio_library_problem();
+// Why the last open of the device failed, as an errno (a shortage of
+// descriptors or memory among them), 0 when no reason is known.
+int audio_open_error();
 // The beeper holds back an on asked for while the audio is not running, until it
 // is known to be a tone and not a reset (an on and at once an off, which sounds
 // nothing), so that the reset at every end opens no device. The program's waits

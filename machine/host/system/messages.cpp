@@ -1,5 +1,6 @@
 #include "machine/host/system/messages.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -71,7 +72,7 @@ std::string shown_safely(std::string_view text)
     return shown;
 }
 
-void tell_before_start(const std::string& sentence)
+void say_before_start(const std::string& sentence)
 {
     std::string line = "velkorn: " + shown_safely(sentence) + "\n";
     write_all(STDERR_FILENO, line.data(), line.size());
@@ -79,6 +80,22 @@ void tell_before_start(const std::string& sentence)
 
 void refuse_to_start(const std::string& sentence)
 {
-    tell_before_start(sentence);
+    say_before_start(sentence);
     std::exit(1);
+}
+
+std::string shortage_named(int error)
+{
+    switch (error) {
+    case EMFILE:
+        return "the program has run out of file descriptors (ulimit -n sets how many it may have open)";
+    case ENFILE:
+        return "the system has run out of file descriptors (every process's open files together)";
+    case ENOMEM:
+        return "the system has run out of memory";
+    case EAGAIN:
+        return "no more processes may be started (ulimit -u sets how many a user may have)";
+    default:
+        return "";
+    }
 }

@@ -10,9 +10,15 @@
 // move the cursor, retitle the window, switch screens or reach the clipboard.
 std::string shown_safely(std::string_view text);
 
+// Says "velkorn: " and the sentence, shown safely, on the error stream, and the
+// run goes on: for what the user should know before anything is shown.
+void say_before_start(const std::string& sentence);
+
 // Says "velkorn: " and the sentence, shown safely, on the error stream and ends
 // the program with status 1: the one way out when the run cannot start.
 [[noreturn]] void refuse_to_start(const std::string& sentence);
-// Says "velkorn: " and the sentence, shown safely, on the error stream, and the
-// run goes on: what the user must know before the start prompt.
-void tell_before_start(const std::string& sentence);
+
+// When error (an errno) is a shortage of the system's rather than a fault of
+// what was asked for, the words that name it ("the program has run out of file
+// descriptors (ulimit -n)" and so on); "" for any other error.
+std::string shortage_named(int error);

@@ -12,8 +12,11 @@
 #include "machine/common/text_file.h"
 #include "machine/host/command_line/arguments.h"
 #include "machine/host/ends/ends.h"
+#include "machine/host/system/messages.h"
+#include "machine/host/text/files.h"
 #include "machine/host/system/signals.h"
 #include "machine/host/text/standard_input_text.h"
+#include "machine/host/system/worker_io.h"
 #include "machine/host/text/text_encoding.h"
 #include "machine/host/system/wait.h"
 
@@ -44,7 +47,41 @@ int open_for_reading(const char* path)
     }
 }
 
+bool asked_before = false;  // the first open asked for is the start's check of the first file
+int passed_over = 0;        // texts not shown for a shortage of the system's
+int last_shortage = 0;
+
+// A text that exists but could not be opened for a shortage is not a missing
+// file: the start says so and ends; later, the text is passed over as every
+// file that cannot be opened is, and counted for the end.
+text_file* not_opened(const char* path, int error, bool first)
+{
+    std::string shortage = shortage_named(error);
+    if (!shortage.empty()) {
+        if (first) {
+            std::string line = "velkorn: " + shown_safely(path) + " could not be opened: " + shortage + ".\n";
+            write_all(STDERR_FILENO, line.data(), line.size());
+            end_now(1);
+        }
+        ++passed_over;
+        last_shortage = error;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void text_files_notice()
+{
+    if (passed_over == 0)
+        return;
+    bool one = passed_over == 1;
+    std::string line = "velkorn: " + std::to_string(passed_over) + (one ? " file was" : " files were")
+                       + " passed over, as " + (one ? "it" : "they") + " could not be opened: "
+                       + shortage_named(last_shortage) + ".\n";
+    int error = 0;
+    write_what_is_taken(STDERR_FILENO, line.data(), line.size(), error);
+}
 
 bool names_a_file(const byte* name)
 {
@@ -57,13 +94,16 @@ bool names_a_file(const byte* name)
 text_file* open_text(const byte* name)
 {
     const char* path = original_file_name(name);
+    bool first = !asked_before;
+    asked_before = true;
     int fd = open_for_reading(path);
     if (fd < 0)
-        return nullptr;
+        return not_opened(path, errno, first);
     struct stat status {};
     if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
         close(fd);
-        return nullptr;
+        return not_opened(path, error, first);
     }
     // A FIFO or a device may have nothing to read for a long time: its reads
     // wait in the one wait, where a signal or a key is seen.
@@ -81,8 +121,9 @@ text_file* open_text(const byte* name)
             kept_fifos.push_back(kept_fifo{path, copy});
     }
     text_file* file = text_file_from_fd(fd);
-    if (file != nullptr)
-        convert_text_file(file);
+    if (file == nullptr)
+        return not_opened(path, errno, first);
+    convert_text_file(file);
     return file;
 }
 

@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/host/system/messages.h"
 #include "machine/host/system/monotonic.h"
 #include "machine/host/system/worker_io.h"
 #include "machine/host/processes/processes.h"
@@ -25,6 +27,18 @@
 extern char** environ;
 
 namespace {
+
+// The last shortage (an errno) that kept an engine from starting, or 0.
+std::atomic<int> start_shortage{0};
+
+// False, with the shortage kept when the system ran short of something.
+bool not_started()
+{
+    int error = errno;
+    if (!shortage_named(error).empty())
+        start_shortage.store(error);
+    return false;
+}
 
 // An engine ends as soon as it has written its sound; one that has not within
 // this is taken to hang.
@@ -116,18 +130,22 @@ bool engine_begin(const engine_settings& settings, engine_process& engine)
     int to_engine[2];
     int from_engine[2];
     if (pipe2(to_engine, O_CLOEXEC) != 0)
-        return false;
+        return not_started();
     if (pipe2(from_engine, O_CLOEXEC) != 0) {
+        int error = errno;
         close_both(to_engine);
-        return false;
+        errno = error;
+        return not_started();
     }
     pid_t child = start_engine(settings, to_engine[0], from_engine[1]);
+    int error = errno;
     close(to_engine[0]);
     close(from_engine[1]);
     if (child < 0) {
         close(to_engine[1]);
         close(from_engine[0]);
-        return false;
+        errno = error;
+        return not_started();
     }
     engine.pid = child;
     engine.input = to_engine[1];
@@ -221,6 +239,11 @@ void engine_discard(engine_process& engine)
     int status = 0;
     reap(engine, status);
     engine = engine_process{};
+}
+
+int engine_start_shortage()
+{
+    return start_shortage.load();
 }
 
 engine_result synthesize(const engine_settings& settings, const std::string& line, std::vector<int16_t>& samples,

@@ -45,6 +45,9 @@ struct engine_process {
 // Starts the engine, which then waits for its line; false when it could not be
 // started (no descriptor or no memory to spare, no such program).
 bool engine_begin(const engine_settings& settings, engine_process& engine);
+// The errno of the last shortage (descriptors, memory, processes) that kept an
+// engine from starting, 0 when none did.
+int engine_start_shortage();
 // Gives the engine its one line of UTF-8 text, which it then makes the sound of.
 void engine_give(engine_process& engine, const std::string& line);
 // The time an engine is given to make its sound. The clock may jump forward

@@ -30,6 +30,7 @@
 #include "machine/host/system/worker_io.h"
 #include "machine/host/ends/program_end.h"
 #include "machine/host/system/wait.h"
+#include "machine/host/system/messages.h"
 #include "machine/host/voice/voice.h"
 #include "machine/host/voice/voice_breath_groups.h"
 #include "machine/host/voice/voice_cues.h"
@@ -634,7 +635,11 @@ void voice_shutdown()
     std::string notice = "velkorn: the speech engine gave no sound for " + std::to_string(skipped)
         + (skipped == 1 ? " sentence, which was" : " sentences, which were")
         + " skipped (it could not be started, failed, took over " + std::to_string(engine_bound_ms / 1000)
-        + " s, or wrote far more than a sentence's sound).\n";
+        + " s, or wrote far more than a sentence's sound).";
+    std::string shortage = shortage_named(engine_start_shortage());
+    if (!shortage.empty())
+        notice += " Engines could not be started: " + shortage + ".";
+    notice += "\n";
     // Never waited for: a full or lost error stream must not hold up the end.
     int error = 0;
     write_what_is_taken(STDERR_FILENO, notice.data(), notice.size(), error);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "machine/host/sound/sound.h"
 #include "machine/host/sound/sound_file.h"
+#include "machine/host/system/descriptor_limit.h"
 #include "machine/host/system/messages.h"
 #include "machine/host/processes/program_path.h"
 #include "machine/host/voice/voice.h"
@@ -51,6 +53,10 @@ void try_engine(const engine_settings& settings)
     engine_result result = synthesize(settings, trial_words, samples, engine_bound_ms);
     if (result == engine_result::sound && !samples.empty())
         return;
+    std::string shortage = shortage_named(engine_start_shortage());
+    if (!shortage.empty())
+        refuse("the speech engine " + settings.program + " could not be started when tried at start: " + shortage
+               + ".");
     if (result == engine_result::too_slow)
         refuse("the speech engine " + settings.program + " gave no sound within "
                + std::to_string(engine_bound_ms / 1000) + " s when tried at start: set " + engine_variable
@@ -75,6 +81,25 @@ bool is_readable_file(const std::string& path)
 {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
+// Why a program the user named cannot be run, as words that follow its name.
+std::string why_not_a_program(const std::string& name)
+{
+    if (name.find('/') == std::string::npos)
+        return "which is not a program found along PATH";
+    struct stat status {};
+    if (stat(name.c_str(), &status) != 0) {
+        std::string shortage = shortage_named(errno);
+        if (!shortage.empty())
+            return "which could not be looked at: " + shortage;
+        return errno == ENOENT || errno == ENOTDIR ? "which does not exist" : "which cannot be looked at";
+    }
+    if (S_ISDIR(status.st_mode))
+        return "which is a directory, not a program";
+    if (!S_ISREG(status.st_mode))
+        return "which is not a program but a special file";
+    return "which cannot be run (it is not executable)";
 }
 
 std::string one_decimal(double value)
@@ -103,6 +128,10 @@ engine_settings checked_settings()
     engine_settings settings;
     std::string engine = setting(engine_variable, default_engine);
     settings.program = find_program(engine);
+    if (settings.program.empty() && engine != default_engine)
+        refuse(std::string(engine_variable) + " is " + engine + ", " + why_not_a_program(engine) + ": set "
+               + engine_variable + " to the speech engine's program, or leave it unset for the one of the Debian "
+               + "package " + engine_package + ".");
     if (settings.program.empty())
         refuse("reading aloud needs the speech engine " + engine
                + ", which is not installed: install the Debian package " + engine_package + ".");
@@ -138,12 +167,21 @@ void voice_start()
     audio_start();
     if (!audio_library_problem().empty())
         refuse("reading aloud needs ALSA's library: " + audio_library_problem());
+    // A device whose library needs more descriptors than are left may fail
+    // without saying so.
+    constexpr int descriptors_a_device_takes = 8;
+    int error = audio_open_error();
+    if (!audio_has_device() && shortage_named(error).empty())
+        error = descriptors_short_of(descriptors_a_device_takes);
+    std::string shortage = shortage_named(error);
+    if (!audio_has_device() && !shortage.empty())
+        refuse("reading aloud needs a sound device, and ALSA's default device could not be opened: " + shortage + ".");
     // A machine without a sound card (a server, a container, a login from afar)
     // still reads at the voice's pace; the user learns where the sound can go.
     if (!audio_has_device() && !sound_file_on())
-        tell_before_start("no sound device could be opened (ALSA's default device), so the text is read aloud "
-                          "unheard at the voice's pace: set VELKORN_SOUND_FILE to a file name to keep the sound "
-                          "in a WAV file, or check the sound setup (aplay -L lists the devices).");
+        say_before_start("no sound device could be opened (ALSA's default device), so the text is read aloud "
+                         "unheard at the voice's pace: set VELKORN_SOUND_FILE to a file name to keep the sound "
+                         "in a WAV file, or check the sound setup (aplay -L lists the devices).");
     try_engine(settings);
     voice_on = true;
     voice_words_start(settings.dictionary);

@@ -9,6 +9,7 @@
 
 #include "machine/common/code_conversion.h"
 #include "machine/host/voice/voice_breath_groups.h"
+#include "machine/host/system/messages.h"
 #include "machine/host/voice/voice_engine_dictionary.h"
 #include "machine/host/voice/voice_latin_reading.h"
 #include "machine/host/voice/voice_letter_to_sound.h"
@@ -418,7 +419,8 @@ bool begins_english_phrase(const std::string& word)
 
 void voice_words_start(const std::string& engine_dictionary)
 {
-    user_words_load(user_words_path());
+    for (const std::string& sentence : user_words_load(user_words_path()))
+        say_before_start(sentence);
     engine_dictionary_open(engine_dictionary);
     letter_to_sound_load(letter_to_sound_rules);
     lexicon_start();
