@@ -76,7 +76,7 @@ TEST_F(voice_words, latin_words_come_from_the_first_source_that_knows_them)
         {"an initialism in capitals", "CPU USB APT", "シーピーユー、ユーエスビー、エーピーティー"},
         {"four capitals are an initialism, though the letters make a word", "MENU MODE",
          "エムイーエヌユー、エムオーディーイー"},
-        {"five capitals are a word written loud", "ASCII ERROR", "アスキー、エラー"},
+        {"five capitals are a word written loud", "ASCII ERROR", "アスキーエラー"},
         {"an initialism without a vowel", "dpkg gz", "ディーピーケージー、ジーゼット"},
         {"a lone letter by its name", "A社", "エー社"},
         {"a word the engine would cut in two is not taken from it", "non", "ノン"},

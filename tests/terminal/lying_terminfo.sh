@@ -3,7 +3,8 @@
 # whose colour strings would set the clipboard and the title, one that claims
 # direct colour with 8 colours, one with a colour count no terminal has. The
 # program draws the prompts in its own colour codes for the depth the entry
-# claims, never sends a string of the entry's, and the prompts stay whole.
+# claims (direct colour is drawn as the 256 colours that hold the same), never
+# sends a string of the entry's, and the prompts stay whole.
 source "$(dirname "$0")/lib/tmux.bash"
 source "$(dirname "$0")/lib/timer.bash"
 
@@ -61,7 +62,7 @@ while IFS='|' read -r term red yellow cyan; do
     [[ "$log" == *$'\e[0;'"${cyan}m$line_number"* ]] || fail "$term: the line number is not in $cyan"
 done <<'TABLE'
 velkorn-liar-256|31|38;5;136|38;5;30
-velkorn-liar-rgb|31|38;2;175;135;0|38;2;0;135;135
+velkorn-liar-rgb|31|38;5;136|38;5;30
 velkorn-liar-count|31|38;5;136|38;5;30
 TABLE
 echo PASS

@@ -15,7 +15,8 @@ pid=$(cat "$work/pid")
 # FIFO that this shell holds open and never reads, so that it fills.
 mkfifo "$work/client.fifo"
 exec 7<>"$work/client.fifo"
-script -qfec "tmux -S $(printf %q "$socket") attach -t test" /dev/null >"$work/client.fifo" 2>/dev/null &
+# A client needs a terminal type; the tests start with none.
+TERM=xterm-256color script -qfec "tmux -S $(printf %q "$socket") attach -t test" /dev/null >"$work/client.fifo" 2>/dev/null &
 client=$!
 # Blocked in its write, the client ends only by SIGKILL, and the tmux server
 # only once it has.

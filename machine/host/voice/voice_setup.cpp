@@ -123,6 +123,11 @@ std::string speaking_rate()
     return text;
 }
 
+// What the libraries and the device need at once, to tell a shortage of
+// descriptors from a fault when they fail without saying why.
+constexpr int descriptors_a_library_takes = 4;
+constexpr int descriptors_a_device_takes = 8;
+
 engine_settings checked_settings()
 {
     engine_settings settings;
@@ -143,6 +148,9 @@ engine_settings checked_settings()
     if (!is_readable_file(settings.voice))
         refuse("reading aloud needs the voice " + settings.voice + ", which is not installed: install the Debian package "
                + voice_package + " (in Debian's contrib component).");
+    if (!mecab().loaded && !shortage_named(descriptors_short_of(descriptors_a_library_takes)).empty())
+        refuse("reading aloud could not load MeCab's library: "
+               + shortage_named(descriptors_short_of(descriptors_a_library_takes)) + ".");
     if (!mecab().loaded)
         refuse("reading aloud needs MeCab's library, through which it reads the engine's dictionary: " + mecab().error);
     if (!cp932_converter_present())
@@ -165,17 +173,16 @@ void voice_start()
     engine_settings settings = checked_settings();
     audio_for_long_sounds();
     audio_start();
-    if (!audio_library_problem().empty())
-        refuse("reading aloud needs ALSA's library: " + audio_library_problem());
-    // A device whose library needs more descriptors than are left may fail
+    // A device, or the library itself, may fail for want of descriptors
     // without saying so.
-    constexpr int descriptors_a_device_takes = 8;
     int error = audio_open_error();
     if (!audio_has_device() && shortage_named(error).empty())
         error = descriptors_short_of(descriptors_a_device_takes);
     std::string shortage = shortage_named(error);
     if (!audio_has_device() && !shortage.empty())
         refuse("reading aloud needs a sound device, and ALSA's default device could not be opened: " + shortage + ".");
+    if (!audio_library_problem().empty())
+        refuse("reading aloud needs ALSA's library: " + audio_library_problem());
     // A machine without a sound card (a server, a container, a login from afar)
     // still reads at the voice's pace; the user learns where the sound can go.
     if (!audio_has_device() && !sound_file_on())
