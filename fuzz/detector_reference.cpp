@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "machine/machine.h"
+
 namespace {
 
 constexpr byte line_feed = 0x0A;
@@ -44,16 +46,70 @@ std::vector<std::string> command_texts(bool voice)
     return {"s2", "m1", long_text};
 }
 
-}  // namespace
-
-std::vector<size_t> reference_signals(const std::vector<byte>& pattern, const byte* text, size_t length)
+bool lead_byte(byte b)
 {
-    std::vector<size_t> signals;
-    bool hold_rule = all_one_byte(pattern);
-    size_t position = 0;
-    bool holding = false;
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// A character of the IBM rows (lead FAh to FCh) is matched in the PC-98's form,
+// whichever row the text or the pattern writes it in; its bytes are looked at
+// once its second byte has come. A lead without a valid second byte stands alone.
+bool ibm_pair(const byte* text, size_t length, size_t i)
+{
+    return text[i] >= 0xFA && text[i] <= 0xFC && i + 1 < length && text[i + 1] >= 0x40 && text[i + 1] != 0x7F &&
+           text[i + 1] <= 0xFC;
+}
+
+// The pattern in one form: every character, a caret never its second byte.
+std::vector<byte> pattern_in_one_form(const std::vector<byte>& pattern)
+{
+    std::vector<byte> form = pattern;
+    for (size_t i = 0; i + 1 < form.size(); ++i)
+        if (lead_byte(form[i]) && form[i + 1] != caret) {
+            uint16_t code = pc98_character_code(form[i], form[i + 1]);
+            form[i] = static_cast<byte>(code >> 8);
+            form[++i] = static_cast<byte>(code & 0xFF);
+        }
+    return form;
+}
+
+// What the matching looks at: each byte with the index of the text byte at
+// which it is looked at.
+std::vector<std::pair<byte, size_t>> bytes_looked_at(const byte* text, size_t length)
+{
+    std::vector<std::pair<byte, size_t>> looked;
     for (size_t i = 0; i < length; ++i) {
         byte b = text[i];
+        if (b >= 0xFA && b <= 0xFC && (i + 1 == length || text[i + 1] == end_of_file))
+            continue;  // a lead the file's end cuts off is dropped
+        if (ibm_pair(text, length, i)) {
+            uint16_t code = pc98_character_code(b, text[i + 1]);
+            looked.push_back({static_cast<byte>(code >> 8), i + 1});
+            looked.push_back({static_cast<byte>(code & 0xFF), i + 1});
+            ++i;
+        } else if (b >= 0xFA && b <= 0xFC) {
+            looked.push_back({b, i + 1});
+        } else if (lead_byte(b) && i + 1 < length && text[i + 1] != end_of_file) {
+            looked.push_back({b, i});
+            looked.push_back({text[i + 1], i + 1});
+            ++i;
+        } else {
+            looked.push_back({b, i});
+        }
+    }
+    return looked;
+}
+
+}  // namespace
+
+std::vector<size_t> reference_signals(const std::vector<byte>& written_pattern, const byte* text, size_t length)
+{
+    std::vector<size_t> signals;
+    std::vector<byte> pattern = pattern_in_one_form(written_pattern);
+    bool hold_rule = all_one_byte(written_pattern);
+    size_t position = 0;
+    bool holding = false;
+    for (auto [b, i] : bytes_looked_at(text, length)) {
         if (b == end_of_file) {
             position = 0;
             holding = false;
@@ -67,7 +123,8 @@ std::vector<size_t> reference_signals(const std::vector<byte>& pattern, const by
         byte c = b == line_feed ? caret : b;
         position = position_after(pattern, position, c);
         if (position == pattern.size()) {
-            signals.push_back(i);
+            if (signals.empty() || signals.back() != i)
+                signals.push_back(i);
             position = 0;
             holding = hold_rule;
         }

@@ -40,6 +40,7 @@ fuzz_targets() {
         [ -x "$target" ] || continue
         name=${target##*/fuzz_}
         log=build-fuzz/logs/$name.log
+        : >"$log"
         options=(-timeout=10 -rss_limit_mb=2048 "-artifact_prefix=build-fuzz/crashes/$name-")
         [ -f "fuzz/$name.dict" ] && options+=("-dict=fuzz/$name.dict")
 
@@ -48,7 +49,7 @@ fuzz_targets() {
             while IFS= read -r -d '' f; do regressions+=("$f"); done \
                 < <(find "fuzz/regressions/$name" -type f -print0 | sort -z)
         fi
-        if [ ${#regressions[@]} -gt 0 ] && ! "$target" "${options[@]}" "${regressions[@]}" >"$log" 2>&1; then
+        if [ ${#regressions[@]} -gt 0 ] && ! "$target" "${options[@]}" "${regressions[@]}" >>"$log" 2>&1; then
             echo "fuzz_$name: a kept regression input fails again"
             tail -n 40 "$log"
             failed=1
