@@ -135,6 +135,9 @@ benchmark_smoke_runs() {
 ^\| ISO-2022-JP \| [0-9.]+ %' \
         bench/encoding_detection.sh "$program" 1 1 1 || failed=1
     # The lexicon's benchmark leaves its list of words where it runs.
+    smoke short_text_detection '^\| utf8 \| [0-9]+/[0-9]+ \|
+^\| sjis_also_utf8 \| [0-9]+/[0-9]+ \|' \
+        bench/short_text_detection.sh "$program" || failed=1
     smoke lexicon 'with the cache: first answer after [0-9.]+ ms
 no initialism: [0-9]+ occurrences, [0-9]+ with a reading' \
         env -C "$scratch" VELKORN_BENCH_PAIRS=1 VELKORN_BUILD_DIR="$PWD/build" "$PWD/bench/lexicon.sh" || failed=1
